@@ -1,0 +1,17 @@
+// The door's only clock reading for time-outs and its only way to pause.
+#pragma once
+
+#include <cstdint>
+
+#include "door/base/door_context.h"
+
+namespace lintel {
+
+// Seconds since midnight from the clock text.
+int32_t SecondsOfDay(Door& door);
+// Minutes since midnight: hours x 60 + minutes of the clock text.
+int16_t MinuteOfDay(Door& door);
+// Waits n x 18 timer ticks of 1/18.2065 s, sleeping; a hang-up signal ends it early.
+void Delay(Door& door, int16_t seconds);
+
+}  // namespace lintel

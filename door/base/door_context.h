@@ -1,0 +1,35 @@
+// The context every routine of the door gets by reference: the one shared
+// DoorState and the platform services behind their interfaces, so a test
+// builds a door from fakes.
+#pragma once
+
+#include <memory>
+
+#include "door/base/door_state.h"
+#include "door/base/text_record_file.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/local_screen.h"
+#include "platform/serial_port.h"
+
+namespace lintel {
+
+struct Door {
+  DoorState& state;
+  platform::Clock& clock;
+  platform::SerialPort& line;
+  platform::Keyboard& keyboard;
+  platform::LocalScreen& local;
+  platform::Dos& dos;
+  platform::CarrierLossEvent& carrier;
+
+  // The configuration file, which start-up leaves open for the GTUSER.BBS reader.
+  TextRecordFile configFile;
+  // Test hook: pauses of Delay take no time (set from LINTEL_TEST_NO_PAUSES).
+  bool skipPauses = false;
+  // Depth guard: CarrierLost is running, so a further carrier loss leads to the same ending.
+  bool carrierLostRunning = false;
+};
+
+}  // namespace lintel

@@ -1,0 +1,39 @@
+// The door's view of time: the wall clock for seconds of day and the clock
+// and date texts, a monotonic clock for pauses, and the one blocking wait of
+// the program (until a descriptor is readable, a hang-up signal arrives, or
+// the timeout passes). Fakes replace it in tests.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace lintel::platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds since local midnight, 0 to 86399.
+  virtual int32_t SecondsOfDay() = 0;
+  // Local time of day as "hh:mm:ss".
+  virtual std::string TimeText() = 0;
+  // Local date as "mm-dd-yyyy".
+  virtual std::string DateText() = 0;
+  // Milliseconds on a clock that never jumps.
+  virtual int64_t MonotonicMs() = 0;
+  // Blocks until one of fds (negative entries ignored) is readable, a
+  // hang-up signal arrives, or timeoutMs passes (negative: no timeout).
+  virtual void Wait(std::span<const int> fds, int timeoutMs) = 0;
+};
+
+// The machine's clock, waiting with poll(2).
+class SystemClock final : public Clock {
+ public:
+  int32_t SecondsOfDay() override;
+  std::string TimeText() override;
+  std::string DateText() override;
+  int64_t MonotonicMs() override;
+  void Wait(std::span<const int> fds, int timeoutMs) override;
+};
+
+}  // namespace lintel::platform

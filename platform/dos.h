@@ -1,0 +1,39 @@
+// The DOS services the door asks for: its version, the command tail, and the
+// environment.
+#pragma once
+
+#include <string>
+
+namespace lintel::platform {
+
+struct DosVersion {
+  int major = 5;
+  int minor = 0;
+};
+
+class Dos {
+ public:
+  virtual ~Dos() = default;
+  virtual DosVersion Version() = 0;
+  // Arguments joined by single blanks, leading blanks removed, a-z upper-cased.
+  virtual std::string CommandTail() = 0;
+  // The variable's value, or "" when it is not set.
+  virtual std::string GetEnv(const std::string& name) = 0;
+};
+
+// The real services: the program's arguments and environment.
+class SystemDos final : public Dos {
+ public:
+  SystemDos(int argc, char** argv);
+  DosVersion Version() override;
+  std::string CommandTail() override;
+  std::string GetEnv(const std::string& name) override;
+
+ private:
+  std::string tail_;
+};
+
+// Joins arguments as DOS gave the tail: single blanks, leading blanks gone, a-z upper-cased.
+std::string MakeCommandTail(int argc, char** argv);
+
+}  // namespace lintel::platform

@@ -1,0 +1,89 @@
+// Files as the door opens them: every path goes through the resolver (DOS
+// separators, drive letters from LINTEL_DRIVE_X, components matched exactly
+// and then case-insensitively), and OS errors become the door's error
+// numbers here and nowhere else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lintel::platform {
+
+// Error numbers of the door's table that file operations report.
+enum FileError : int16_t {
+  kFileOk = 0,
+  kDiskFull = 61,
+  kFileNotFound = 53,
+  kDeviceIoError = 57,
+  kTooManyFiles = 67,
+  kPermissionDenied = 70,   // held by another program's lock
+  kPathFileAccess = 75,
+  kPathNotFound = 76,
+};
+
+struct Resolved {
+  std::string path;        // the Linux path
+  int16_t errNumber = 0;   // 0, 53 (last component missing) or 76 (a directory missing)
+};
+
+// Resolves a DOS or Linux path. A missing last component is 53 unless
+// forCreate, when it keeps the name as given.
+Resolved ResolvePath(std::string_view dosPath, bool forCreate);
+
+// Maps an errno value to the door's error number.
+int16_t ErrnoToDoorError(int err, bool openingForInput);
+
+enum class OpenHow { Read, Write /* create or truncate */, Append /* create, keep */, ReadWrite };
+
+// One open file descriptor, closed on destruction.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  ~FileHandle();
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  int fd() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  // Each returns 0 or the door's error number.
+  int16_t Read(void* buffer, size_t size, size_t& got);
+  int16_t Write(const void* buffer, size_t size);
+  int16_t ReadAt(int64_t offset, void* buffer, size_t size, size_t& got);
+  int16_t WriteAt(int64_t offset, const void* buffer, size_t size);
+  int16_t Seek(int64_t offset);
+  int64_t Size() const;
+  int16_t Sync();
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens a resolved Linux path; errNumber 0 on success.
+FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumber);
+
+// An exclusive lock on the file at path, held across a rewrite that renames
+// a new file over it: locking checks that the locked file is still the file
+// at the path. Waits up to timeoutMs for another holder, then reports 70.
+class ExclusiveLock {
+ public:
+  ExclusiveLock() = default;
+  ~ExclusiveLock();
+  ExclusiveLock(ExclusiveLock&&) noexcept;
+  ExclusiveLock& operator=(ExclusiveLock&&) noexcept;
+  static ExclusiveLock Acquire(const std::string& linuxPath, int timeoutMs, int16_t& errNumber);
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes the whole content to a temporary file beside linuxPath, flushes it
+// to disk and renames it over linuxPath. 0 or the door's error number.
+int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view content);
+
+}  // namespace lintel::platform
