@@ -19,6 +19,8 @@ class Clock {
   virtual std::string TimeText() = 0;
   // Local date as "mm-dd-yyyy".
   virtual std::string DateText() = 0;
+  // Milliseconds since local midnight, so waits can end at a second's start.
+  virtual int32_t MillisOfDay() { return SecondsOfDay() * 1000; }
   // Milliseconds on a clock that never jumps.
   virtual int64_t MonotonicMs() = 0;
   // Blocks until one of fds (negative entries ignored) is readable, a

@@ -25,6 +25,7 @@ class FakeClock final : public Clock {
     return buf;
   }
   std::string DateText() override { return date; }
+  int32_t MillisOfDay() override { return static_cast<int32_t>(ms_ % 86'400'000); }
   int64_t MonotonicMs() override { return mono_; }
   // A wait passes its whole timeout (or 100 ms when it has none).
   void Wait(std::span<const int>, int timeoutMs) override {
