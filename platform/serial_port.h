@@ -44,6 +44,9 @@ class SerialPort {
   // Descriptor to wait on for received bytes, or -1 when closed.
   virtual int WaitFd() const = 0;
   virtual bool IsOpen() const = 0;
+  // Bytes already taken from the line and waiting in the driver's buffer, so
+  // that a wait on WaitFd() would not see them.
+  virtual bool HasBufferedInput() const { return false; }
   // The event that InputWaiting and Send raise.
   void SetCarrierEvent(CarrierLossEvent* event) { event_ = event; }
 

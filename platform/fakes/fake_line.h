@@ -48,6 +48,7 @@ class FakeLine final : public SerialPort {
   OpenResult Refresh() override { ++refreshes; return {}; }
   int WaitFd() const override { return -1; }
   bool IsOpen() const override { return open; }
+  bool HasBufferedInput() const override { return open && !incoming.empty(); }
 };
 
 }  // namespace lintel::platform
