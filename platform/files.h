@@ -55,9 +55,17 @@ class FileHandle {
   int16_t ReadAt(int64_t offset, void* buffer, size_t size, size_t& got);
   int16_t WriteAt(int64_t offset, const void* buffer, size_t size);
   int16_t Seek(int64_t offset);
+  // Cuts the file to size bytes.
+  int16_t Truncate(int64_t size);
   int64_t Size() const;
   int16_t Sync();
   void Close();
+  // Gives up ownership of the descriptor without closing it.
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
  private:
   int fd_ = -1;
