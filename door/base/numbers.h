@@ -15,6 +15,8 @@ std::string FormatNumber(double value) = delete;  // say which precision is mean
 
 // The leading number of text (decimal, &H hex, &O or & octal); 0 when none.
 double ParseNumber(std::string_view text);
+// The same number rounded once, from its digits, to single precision.
+float ParseSingle(std::string_view text);
 
 // A value stored into an integer field: rounded to the nearest whole
 // number, a half to the even neighbour, and clamped to the field's range.
