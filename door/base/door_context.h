@@ -3,6 +3,7 @@
 // builds a door from fakes.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "door/base/door_state.h"
@@ -28,6 +29,12 @@ struct Door {
   TextRecordFile configFile;
   // Test hook: pauses of Delay take no time (set from LINTEL_TEST_NO_PAUSES).
   bool skipPauses = false;
+  // Test hook: a keyboard timeout in seconds that bypasses the 60-second
+  // floor (set from LINTEL_TEST_KEYBOARD_TIMEOUT; 0 = not set).
+  int16_t testKeyboardTimeout = 0;
+  // Called once start-up knows whether the call is local and which line it
+  // uses, so the program can decide where the sysop's screen is.
+  std::function<void(Door&)> lineDecided;
   // Depth guard: CarrierLost is running, so a further carrier loss leads to the same ending.
   bool carrierLostRunning = false;
 };
