@@ -1,0 +1,383 @@
+// The text record file: an input file is read whole at open (NUL bytes
+// dropped, cut at its first Ctrl-Z) and split into lines, fields and numbers
+// from memory; output is buffered and written on Close or when the buffer
+// fills. "Shared" opens take no lock and the others none either: Linux has
+// no deny modes, so both behave as DOS's deny-none sharing.
+#include "door/base/text_record_file.h"
+
+#include <algorithm>
+
+#include "door/base/door_error.h"
+#include "door/base/numbers.h"
+#include "platform/files.h"
+
+namespace lintel {
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = 26;
+constexpr int16_t kReadPastEnd = 62;
+constexpr int16_t kBadFileMode = 54;
+constexpr int16_t kNotOpen = 52;
+constexpr size_t kAppendScan = 128;
+constexpr size_t kFlushAt = 64 * 1024;
+
+enum class OutputKind { Direct, Replace };
+
+std::string ItemText(const Item& item, bool bare) {
+  struct Visitor {
+    bool bare;
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(float v) const { return bare ? Digits(v) : FormatNumber(v) + " "; }
+    std::string operator()(int16_t v) const { return bare ? Digits(v) : FormatNumber(int32_t{v}) + " "; }
+    std::string operator()(int32_t v) const { return bare ? Digits(v) : FormatNumber(v) + " "; }
+  };
+  return std::visit(Visitor{bare}, item);
+}
+
+}  // namespace
+
+struct TextRecordFile::Impl {
+  std::string givenPath;
+  std::string linuxPath;
+  FileMode mode = FileMode::Closed;
+  bool shared = false;
+  platform::FileHandle handle;
+
+  // Input: the readable text and the read position.
+  std::string text;
+  size_t pos = 0;
+  // No CR anywhere in the readable text: LF ends lines and items instead.
+  bool lfLines = false;
+
+  // Output: bytes not yet written.
+  OutputKind outputKind = OutputKind::Direct;
+  std::string buffer;
+
+  [[noreturn]] void Fail(int16_t err, const char* what) const {
+    RaiseDoorError(err, std::string(what) + " " + givenPath);
+  }
+
+  bool AtTextEnd() const { return pos >= text.size(); }
+  int Peek() const { return AtTextEnd() ? -1 : static_cast<unsigned char>(text[pos]); }
+  bool IsLineEnd(int c) const { return c == kCr || (lfLines && c == kLf); }
+
+  // After a CR (or, in an LF file, the LF) that ended something.
+  void ConsumeLineEnd(int endChar) {
+    if (endChar == kCr && Peek() == kLf) ++pos;
+  }
+
+  void SkipBlanks() {
+    while (Peek() == ' ') ++pos;
+  }
+
+  void RequireReadable(const char* what) const {
+    if (mode == FileMode::Closed) Fail(kNotOpen, what);
+    if (mode != FileMode::Input) Fail(kReadPastEnd, what);
+  }
+
+  void RequireWritable(const char* what) const {
+    if (mode == FileMode::Closed) Fail(kNotOpen, what);
+    if (mode == FileMode::Input) Fail(kBadFileMode, what);
+  }
+
+  // Collects an unquoted item up to a comma or line end (consumed) or, when
+  // stopAtBlank, a blank after its first character (left unread). A bare LF
+  // is dropped, and so is a CR right after it. Returns how the item ended.
+  enum class Ended { Separator, Blank, FileEnd };
+  Ended CollectUnquoted(std::string& item, bool stopAtBlank) {
+    bool afterBareLf = false;
+    while (!AtTextEnd()) {
+      char c = text[pos];
+      if (c == ',') {
+        ++pos;
+        return Ended::Separator;
+      }
+      if (c == kCr && afterBareLf) {
+        ++pos;
+        afterBareLf = false;
+        continue;
+      }
+      if (IsLineEnd(c)) {
+        ++pos;
+        ConsumeLineEnd(c);
+        return Ended::Separator;
+      }
+      if (c == kLf) {
+        ++pos;
+        afterBareLf = true;
+        continue;
+      }
+      if (stopAtBlank && c == ' ' && !item.empty()) return Ended::Blank;
+      afterBareLf = false;
+      item += c;
+      ++pos;
+    }
+    return Ended::FileEnd;
+  }
+
+  // After a quoted item or a number: blanks, then one comma or line end.
+  void ConsumeSeparator() {
+    SkipBlanks();
+    int c = Peek();
+    if (c == ',') {
+      ++pos;
+    } else if (IsLineEnd(c)) {
+      ++pos;
+      ConsumeLineEnd(c);
+    }
+  }
+
+  static std::unique_ptr<Impl> OpenOutput(const std::string& path, bool shared,
+                                          platform::OpenHow how) {
+    auto impl = std::make_unique<Impl>();
+    impl->givenPath = path;
+    impl->shared = shared;
+    platform::Resolved resolved = platform::ResolvePath(path, true);
+    if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
+    impl->linuxPath = resolved.path;
+    int16_t err = 0;
+    impl->handle = platform::OpenFile(impl->linuxPath, how, err);
+    if (err != 0) impl->Fail(err, "opening");
+    return impl;
+  }
+
+  void Flush() {
+    if (outputKind == OutputKind::Replace || buffer.empty()) return;
+    int16_t err = handle.Write(buffer.data(), buffer.size());
+    buffer.clear();
+    if (err != 0) Fail(err, "writing");
+  }
+
+  void Write(std::string_view bytes) {
+    buffer += bytes;
+    if (buffer.size() >= kFlushAt) Flush();
+  }
+};
+
+TextRecordFile::TextRecordFile() = default;
+
+TextRecordFile::~TextRecordFile() {
+  if (!impl_ || impl_->mode == FileMode::Closed) return;
+  // A destructor cannot report: write what it can, and leave a file being
+  // replaced as it was.
+  if (impl_->outputKind == OutputKind::Direct && !impl_->buffer.empty())
+    (void)impl_->handle.Write(impl_->buffer.data(), impl_->buffer.size());
+}
+
+TextRecordFile::TextRecordFile(TextRecordFile&&) noexcept = default;
+
+TextRecordFile& TextRecordFile::operator=(TextRecordFile&& other) noexcept {
+  if (this != &other) {
+    TextRecordFile old(std::move(*this));
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+
+TextRecordFile TextRecordFile::OpenForInput(const std::string& path, bool shared) {
+  auto impl = std::make_unique<Impl>();
+  impl->givenPath = path;
+  impl->shared = shared;
+  platform::Resolved resolved = platform::ResolvePath(path, false);
+  if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
+  impl->linuxPath = resolved.path;
+  int16_t err = 0;
+  impl->handle = platform::OpenFile(impl->linuxPath, platform::OpenHow::Read, err);
+  if (err != 0) impl->Fail(err, "opening");
+
+  std::string raw;
+  char chunk[16384];
+  for (;;) {
+    size_t got = 0;
+    err = impl->handle.Read(chunk, sizeof chunk, got);
+    if (err != 0) impl->Fail(err, "reading");
+    if (got == 0) break;
+    raw.append(chunk, got);
+  }
+  raw.resize(std::min(raw.find(kCtrlZ), raw.size()));
+  raw.erase(std::remove(raw.begin(), raw.end(), '\0'), raw.end());
+  impl->lfLines = raw.find(kCr) == std::string::npos;
+  impl->text = std::move(raw);
+  impl->mode = FileMode::Input;
+
+  TextRecordFile file;
+  file.impl_ = std::move(impl);
+  return file;
+}
+
+TextRecordFile TextRecordFile::OpenForOutput(const std::string& path, bool shared) {
+  TextRecordFile file;
+  file.impl_ = Impl::OpenOutput(path, shared, platform::OpenHow::Write);
+  file.impl_->mode = FileMode::Output;
+  return file;
+}
+
+TextRecordFile TextRecordFile::OpenForAppend(const std::string& path, bool shared) {
+  auto impl = Impl::OpenOutput(path, shared, platform::OpenHow::Append);
+  int64_t size = impl->handle.Size();
+  int64_t start = std::max<int64_t>(0, size - static_cast<int64_t>(kAppendScan));
+  char tail[kAppendScan];
+  size_t got = 0;
+  int16_t err = impl->handle.ReadAt(start, tail, static_cast<size_t>(size - start), got);
+  if (err != 0) impl->Fail(err, "reading");
+  int64_t writeAt = size;
+  if (const char* z = std::find(tail, tail + got, kCtrlZ); z != tail + got) {
+    writeAt = start + (z - tail);
+    // Bytes after the old end mark would become text once it is overwritten.
+    err = impl->handle.Truncate(writeAt);
+    if (err != 0) impl->Fail(err, "opening");
+  }
+  err = impl->handle.Seek(writeAt);
+  if (err != 0) impl->Fail(err, "opening");
+  TextRecordFile file;
+  file.impl_ = std::move(impl);
+  file.impl_->mode = FileMode::Append;
+  return file;
+}
+
+TextRecordFile TextRecordFile::OpenForReplace(const std::string& path, bool shared) {
+  auto impl = std::make_unique<Impl>();
+  impl->givenPath = path;
+  impl->shared = shared;
+  platform::Resolved resolved = platform::ResolvePath(path, true);
+  if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
+  impl->linuxPath = resolved.path;
+  impl->outputKind = OutputKind::Replace;
+  impl->mode = FileMode::Output;
+  TextRecordFile file;
+  file.impl_ = std::move(impl);
+  return file;
+}
+
+std::string TextRecordFile::ReadLine() {
+  if (!impl_) RaiseDoorError(kNotOpen, "reading a closed file");
+  Impl& f = *impl_;
+  f.RequireReadable("reading");
+  if (f.AtTextEnd()) f.Fail(kReadPastEnd, "reading past the end of");
+  std::string line;
+  bool afterBareLf = false;
+  while (!f.AtTextEnd()) {
+    char c = f.text[f.pos++];
+    if (f.IsLineEnd(c) && !afterBareLf) {
+      f.ConsumeLineEnd(c);
+      return line;
+    }
+    // A bare LF stays in the line, and so does a CR right after it.
+    afterBareLf = c == kLf;
+    line += c;
+  }
+  return line;
+}
+
+std::string TextRecordFile::ReadField() {
+  if (!impl_) RaiseDoorError(kNotOpen, "reading a closed file");
+  Impl& f = *impl_;
+  f.RequireReadable("reading");
+  f.SkipBlanks();
+  if (f.AtTextEnd()) f.Fail(kReadPastEnd, "reading past the end of");
+  std::string item;
+  if (f.Peek() == '"') {
+    ++f.pos;
+    size_t close = f.text.find('"', f.pos);
+    if (close == std::string::npos) close = f.text.size();
+    item = f.text.substr(f.pos, close - f.pos);
+    f.pos = std::min(close + 1, f.text.size());
+    f.ConsumeSeparator();
+    return item;
+  }
+  f.CollectUnquoted(item, false);
+  size_t first = item.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  size_t last = item.find_last_not_of(' ');
+  return item.substr(first, last - first + 1);
+}
+
+float TextRecordFile::ReadNumber() {
+  if (!impl_) RaiseDoorError(kNotOpen, "reading a closed file");
+  Impl& f = *impl_;
+  f.RequireReadable("reading");
+  f.SkipBlanks();
+  if (f.AtTextEnd()) f.Fail(kReadPastEnd, "reading past the end of");
+  std::string item;
+  if (f.CollectUnquoted(item, true) == Impl::Ended::Blank) f.ConsumeSeparator();
+  return ParseSingle(item);
+}
+
+bool TextRecordFile::AtEnd() {
+  if (!impl_ || impl_->mode == FileMode::Closed) RaiseDoorError(kNotOpen, "end test of a closed file");
+  if (impl_->mode != FileMode::Input) impl_->Fail(kBadFileMode, "end test of");
+  return impl_->AtTextEnd();
+}
+
+int32_t TextRecordFile::Length() {
+  if (!impl_ || impl_->mode == FileMode::Closed) RaiseDoorError(kNotOpen, "length of a closed file");
+  Impl& f = *impl_;
+  int64_t size = f.handle.IsOpen() ? f.handle.Size() : 0;
+  if (f.mode != FileMode::Input) size += static_cast<int64_t>(f.buffer.size());
+  return static_cast<int32_t>(std::clamp<int64_t>(size, 0, INT32_MAX));
+}
+
+void TextRecordFile::WriteRecord(std::initializer_list<Item> items) {
+  if (!impl_) RaiseDoorError(kNotOpen, "writing a closed file");
+  impl_->RequireWritable("writing");
+  std::string record;
+  bool first = true;
+  for (const Item& item : items) {
+    if (!first) record += ',';
+    first = false;
+    if (const auto* s = std::get_if<std::string>(&item)) {
+      record += '"';
+      record += *s;
+      record += '"';
+    } else {
+      record += ItemText(item, true);
+    }
+  }
+  record += "\r\n";
+  impl_->Write(record);
+}
+
+void TextRecordFile::PrintItems(std::initializer_list<Item> items) {
+  if (!impl_) RaiseDoorError(kNotOpen, "writing a closed file");
+  impl_->RequireWritable("writing");
+  std::string out;
+  for (const Item& item : items) out += ItemText(item, false);
+  impl_->Write(out);
+}
+
+void TextRecordFile::PrintLine(std::initializer_list<Item> items) {
+  PrintItems(items);
+  impl_->Write("\r\n");
+}
+
+void TextRecordFile::Close() {
+  if (!impl_ || impl_->mode == FileMode::Closed) return;
+  Impl& f = *impl_;
+  const FileMode mode = f.mode;
+  f.mode = FileMode::Closed;
+  if (mode == FileMode::Input) {
+    f.handle.Close();
+    f.text.clear();
+    return;
+  }
+  if (f.outputKind == OutputKind::Replace) {
+    std::string content = std::move(f.buffer);
+    f.buffer.clear();
+    if (int16_t err = platform::ReplaceFileAtomically(f.linuxPath, content)) f.Fail(err, "writing");
+    return;
+  }
+  std::string pending = std::move(f.buffer);
+  f.buffer.clear();
+  int16_t err = f.handle.Write(pending.data(), pending.size());
+  f.handle.Close();
+  if (err != 0) f.Fail(err, "writing");
+}
+
+bool TextRecordFile::IsOpen() const { return impl_ && impl_->mode != FileMode::Closed; }
+
+FileMode TextRecordFile::Mode() const { return impl_ ? impl_->mode : FileMode::Closed; }
+
+}  // namespace lintel
