@@ -1,0 +1,58 @@
+// Seconds and minutes of day from the clock text, and the door's pause: n
+// times 18 timer ticks of the PC's 18.2065 Hz clock, slept on the monotonic
+// clock and cut short by a hang-up signal.
+#include "door/base/clock_delay.h"
+
+#include <cmath>
+#include <string>
+
+#include "door/base/numbers.h"
+#include "platform/signals.h"
+
+namespace lintel {
+
+namespace {
+
+constexpr double kTicksPerSecond = 18.2065;
+constexpr int kTicksPerDelaySecond = 18;
+
+// Field of the "hh:mm:ss" clock text at its 0-based column; read anew each
+// time, as the door always has.
+int32_t ClockField(Door& door, size_t column) {
+  std::string text = door.clock.TimeText();
+  return ToInt32(ParseNumber(column < text.size() ? std::string_view(text).substr(column, 2)
+                                                  : std::string_view()));
+}
+
+}  // namespace
+
+int32_t SecondsOfDay(Door& door) {
+  int32_t hours = ClockField(door, 0);
+  int32_t minutes = ClockField(door, 3);
+  int32_t seconds = ClockField(door, 6);
+  return hours * 3600 + minutes * 60 + seconds;
+}
+
+int16_t MinuteOfDay(Door& door) {
+  int32_t hours = ClockField(door, 0);
+  int32_t minutes = ClockField(door, 3);
+  return static_cast<int16_t>(hours * 60 + minutes);
+}
+
+// A negative count pauses no more than 0 does.
+void Delay(Door& door, int16_t seconds) {
+  if (seconds <= 0) return;
+  // The sysop sees what was written before the pause.
+  door.local.Present();
+  if (door.skipPauses) return;
+  const int64_t lengthMs = static_cast<int64_t>(
+      std::ceil(seconds * kTicksPerDelaySecond * 1000.0 / kTicksPerSecond));
+  const int64_t end = door.clock.MonotonicMs() + lengthMs;
+  while (!platform::HangupSignalled()) {
+    int64_t left = end - door.clock.MonotonicMs();
+    if (left <= 0) return;
+    door.clock.Wait({}, static_cast<int>(left));
+  }
+}
+
+}  // namespace lintel
