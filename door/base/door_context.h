@@ -17,6 +17,10 @@
 namespace lintel {
 
 struct Door {
+  Door(DoorState& s, platform::Clock& c, platform::SerialPort& l, platform::Keyboard& k,
+       platform::LocalScreen& screen, platform::Dos& d, platform::CarrierLossEvent& e)
+      : state(s), clock(c), line(l), keyboard(k), local(screen), dos(d), carrier(e) {}
+
   DoorState& state;
   platform::Clock& clock;
   platform::SerialPort& line;
