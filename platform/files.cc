@@ -252,7 +252,7 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
   switch (how) {
     case OpenHow::Read: flags |= O_RDONLY; break;
     case OpenHow::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case OpenHow::Append: flags |= O_WRONLY | O_CREAT; break;
+    case OpenHow::Append: flags |= O_RDWR | O_CREAT; break;  // read back to find an end mark
     case OpenHow::ReadWrite: flags |= O_RDWR; break;
   }
   int fd;
