@@ -27,7 +27,7 @@ using namespace lintel::platform::testing;
 struct FarEnd {
   std::string setting;
   Fd far;
-  std::function<void()> afterOpen = [] {};  // e.g. accept the TCP connection
+  std::function<void(FarEnd&)> afterOpen = [](FarEnd&) {};  // e.g. accept the TCP connection
   std::shared_ptr<void> keep;               // what must live as long as the line
   void HangUp() { far.Reset(); }
 };
@@ -59,7 +59,7 @@ FarEnd SocketByDescriptor() {
 FarEnd TcpConnection() {
   auto listener = std::make_shared<Listener>();
   FarEnd f = Make("tcp:127.0.0.1:" + std::to_string(listener->port), Fd(), listener);
-  f.afterOpen = [&far = f.far, listener] { far = listener->Accept(); };
+  f.afterOpen = [listener](FarEnd& self) { self.far = listener->Accept(); };
   return f;
 }
 
@@ -84,7 +84,7 @@ class SerialLineTest : public ::testing::TestWithParam<LineCase> {
     port_.SetCarrierEvent(&event_);
     OpenResult r = port_.Open(2, 0, 8, 0, 0, 2);
     ASSERT_TRUE(r.ok()) << r.detail;
-    end_->afterOpen();
+    end_->afterOpen(*end_);
     ASSERT_GE(end_->far.fd, 0);
   }
 
@@ -311,8 +311,8 @@ TEST(SerialLine, PortZeroStaysClosed) {
 }
 
 TEST(SerialLine, UnusableSettingsAreClearErrors) {
-  int closedFd = dup(0);
-  close(closedFd);
+  int closedFd = 1000;
+  while (fcntl(closedFd, F_GETFD) >= 0) ++closedFd;
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   Fd pipeRead(pipeFds[0]), pipeWrite(pipeFds[1]);
