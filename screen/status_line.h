@@ -1,0 +1,21 @@
+// The sysop's two status lines on rows 24 and 25 of the local screen, the
+// key help that replaces them on request, and the time accounting of the
+// call that they show. The caller never sees any of it.
+#pragma once
+
+#include <cstdint>
+
+#include "door/base/door_context.h"
+
+namespace lintel {
+
+// Recomputes currentMinute, minutesInDoor, minutesUsed and minutesLeft from the clock.
+void RecomputeTimeFigures(Door& door);
+
+// Recomputes the time figures; mode 2 redraws only them, any other mode both lines.
+void StatusUpdate(Door& door, int16_t mode);
+
+// Shows the sysop key help in place of the status lines, or takes it away.
+void HelpLine(Door& door);
+
+}  // namespace lintel
