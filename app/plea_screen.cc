@@ -1,0 +1,55 @@
+// The plea screen, drawn on white: a credits box at the left and four lines
+// of blue text at the right.
+#include "app/plea_screen.h"
+
+#include "door/base/numbers.h"
+#include "door/carrier.h"
+#include "door/prompts.h"
+#include "door/shutdown.h"
+#include "screen/boxit.h"
+#include "screen/clear.h"
+#include "screen/display.h"
+
+namespace beckon {
+namespace {
+
+struct CreditLine {
+  int16_t row;
+  int16_t column;
+  const char* text;
+};
+constexpr CreditLine kCredits[] = {
+    {.row = 17, .column = 12, .text = "The Beckon team"},
+    {.row = 18, .column = 7, .text = "door and Lintel toolkit"},
+    {.row = 19, .column = 12, .text = "for Linux BBSes"},
+};
+
+void PleaLine(lintel::Door& door, const std::string& text, int16_t row) {
+  lintel::ShowText(door, text, 1, 7, 0, 0, row, 40, 0, 0, 0);
+  lintel::CheckEvents(door);
+}
+
+}  // namespace
+
+void ShowPleaScreen(lintel::Door& door, const PlayCountTable& table) {
+  lintel::ClearScreen(door, 7);
+  lintel::CheckEvents(door);
+  std::string title = "Written By";
+  lintel::DrawBox(door, 15, 5, 20, 30, 4, 12, 1, 14, 1, 32, 1, title, 14, 1);
+  lintel::CheckEvents(door);
+  for (const CreditLine& credit : kCredits) {
+    lintel::ShowText(door, credit.text, 14, 1, 0, 0, credit.row, credit.column, 0, 0, 0);
+    lintel::CheckEvents(door);
+  }
+  PleaLine(door, table.CallerName() + " you have played", 15);
+  PleaLine(door, "this door " + lintel::Digits(table.CallerCount()) + " time(s) so far.", 16);
+  PleaLine(door, "How about contributing to help", 17);
+  PleaLine(door, "register this fine door program?", 18);
+  lintel::PressEnterPrompt(door);
+  lintel::CheckEvents(door);
+  lintel::ClearScreen(door, 0);
+  lintel::CheckEvents(door);
+  lintel::DoorShutdown(door, "N");
+}
+
+}  // namespace beckon

@@ -1,0 +1,46 @@
+// The door's own job apart from the plea screen: read the plea mode, let
+// exempt callers pass, count this run for the caller in BECK!.USR and decide
+// whether the plea is due at the caller's new count.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "door/base/door_context.h"
+
+namespace beckon {
+
+inline constexpr int kMaxEntries = 500;
+
+enum class CountVerdict { Leave, PleaDue, NoPlea };
+
+// The run counts held in memory while the door runs; entries are numbered
+// from 1 in order of first appearance and never removed.
+struct PlayCountTable {
+  std::vector<std::string> names;  // index 0 is entry 1
+  std::vector<float> counts;
+  float entryCount = 0;
+  int callerEntry = 0;  // 0 until the caller has been found or added
+
+  // Reads the entry count and that many entries; the caller checks the limit.
+  void Load(lintel::TextRecordFile& file);
+  // The number of the first entry whose name equals name byte for byte, or 0.
+  int Find(const std::string& name) const;
+  // Adds name with count 1 and returns its entry number.
+  int Add(const std::string& name);
+  void Save(lintel::TextRecordFile& file) const;
+  const std::string& CallerName() const { return names[callerEntry - 1]; }
+  float CallerCount() const { return counts[callerEntry - 1]; }
+};
+
+// Is the plea due for this mode at this count (exact comparisons).
+bool PleaSchedule(float pleaMode, float count);
+
+// A name as it can be stored between quotes: each double quote becomes an
+// apostrophe, since the format has no way to escape one.
+std::string StoredName(const std::string& callerName);
+
+// Counts the run of door.state.callerName and decides.
+CountVerdict CountRun(lintel::Door& door, PlayCountTable& table);
+
+}  // namespace beckon

@@ -1,0 +1,284 @@
+// GetInput, CheckTime and DecodeKey. Each pass takes "now" once, so every
+// rule of that pass judges the same instant; between passes the loop
+// sleeps in the kernel until a byte, a key, a signal or the next moment a
+// rule can fire (a status refresh second, a time-out, a refresh window).
+// Labels: 100 GetInput, 110 echo, 120 word wrap, 150 CheckTime, 160 refresh.
+#include "door/input.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "door/base/clock_delay.h"
+#include "door/base/door_error.h"
+#include "door/base/numbers.h"
+#include "door/carrier.h"
+#include "door/shutdown.h"
+#include "door/sysop_keys.h"
+#include "platform/signals.h"
+#include "screen/display.h"
+#include "screen/status_line.h"
+
+namespace lintel {
+namespace {
+
+constexpr int32_t kSecondsPerDay = 86'400;
+constexpr int kRightMargin = 80;
+
+// A difference of two seconds-of-day readings; a period that spans
+// midnight would otherwise come out negative.
+int32_t Elapsed(int32_t now, int32_t since) {
+  int32_t d = now - since;
+  return d < 0 ? d + kSecondsPerDay : d;
+}
+
+struct ArrowWord {
+  int16_t code;
+  int16_t scan;
+  const char* word;
+};
+// The caller's code is one byte, so H, P, K and M are what arrive as arrows.
+constexpr std::array<ArrowWord, 4> kArrowWords{{
+    {.code = 72, .scan = 0x4800, .word = "UP"},
+    {.code = 80, .scan = 0x5000, .word = "DOWN"},
+    {.code = 75, .scan = 0x4B00, .word = "LEFT"},
+    {.code = 77, .scan = 0x4D00, .word = "RIGHT"},
+}};
+
+const char* ArrowFor(int16_t code) {
+  for (const ArrowWord& a : kArrowWords) {
+    if (code == a.code || code == a.scan) return a.word;
+  }
+  return nullptr;
+}
+
+int16_t EffectiveTimeout(Door& door) {
+  if (door.testKeyboardTimeout > 0) return door.testKeyboardTimeout;
+  if (door.state.keyboardTimeout < 60) door.state.keyboardTimeout = 300;
+  return door.state.keyboardTimeout;
+}
+
+bool TrueLocalCall(const DoorState& s) { return s.localMode != 0 && s.baudRate == "LOCAL"; }
+
+// Milliseconds from now until the start of the second `ahead` seconds on.
+int MsUntilSecond(int32_t msOfDay, int32_t ahead) {
+  return std::max(0, ahead * 1000 - msOfDay % 1000);
+}
+
+// How long the loop may sleep before one of its rules can next fire.
+int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
+#ifdef LINTEL_BUSY_POLL
+  (void)door, (void)now, (void)inputStart, (void)timeLimit;
+  return 0;
+#else
+  const DoorState& s = door.state;
+  const int32_t ms = door.clock.MillisOfDay();
+  // The next status refresh second is at most 30 seconds away.
+  int32_t ahead = 1;
+  while ((now + ahead) % 30 != 0 && (now + ahead) % 181 != 0) ++ahead;
+  auto consider = [&ahead](int32_t secondsAhead) {
+    if (secondsAhead >= 1) ahead = std::min(ahead, secondsAhead);
+  };
+  // The keyboard timeout fires once idle exceeds it.
+  const int32_t idle = Elapsed(now, s.lastActivitySecond);
+  consider(EffectiveTimeout(door) + 1 - idle);
+  // The serial refresh windows open at 50 and 110 seconds of idle time.
+  if (!TrueLocalCall(s)) {
+    for (int32_t edge : {50, 110}) consider(edge - idle);
+  }
+  if (timeLimit != 0) consider(std::abs(timeLimit) + 1 - Elapsed(now, inputStart));
+  int wait = MsUntilSecond(ms, ahead);
+  int pending = door.keyboard.PendingMs();
+  if (pending >= 0) wait = std::min(wait, pending);
+  if (door.line.HasBufferedInput()) wait = 0;
+  return wait;
+#endif
+}
+
+void WaitForSomething(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
+  int wait = NextWakeMs(door, now, inputStart, timeLimit);
+  door.local.Present();
+  if (wait == 0) return;
+  const int fds[2] = {door.state.localMode == 0 ? door.line.WaitFd() : -1, door.keyboard.WaitFd()};
+  door.clock.Wait(fds, wait);
+}
+
+// Moves the tracked cursor one cell back and erases it on both screens.
+void Backspace(Door& door) {
+  DoorState& s = door.state;
+  if (s.cursorColumn > 1) {
+    --s.cursorColumn;
+  } else if (s.cursorRow > 1) {
+    --s.cursorRow;
+    s.cursorColumn = kRightMargin;
+  }
+  if (s.localDisplay == -1) {
+    platform::TextScreen& screen = door.local.Screen();
+    int row = screen.cursorRow, col = screen.cursorColumn - 1;
+    if (col < 1) {
+      col = platform::kScreenColumns;
+      row = std::max(row - 1, screen.windowTop);
+    }
+    door.local.SetCursor(row, col);
+    door.local.Print(" ");
+  }
+  if (s.localMode == 0) door.line.Send("\b \b");
+  s.inputResult.pop_back();
+  door.local.SetCursorVisible(true);
+  door.local.SetCursor(s.cursorRow, s.cursorColumn);
+}
+
+// Echoes an accepted character; true when a word wrap ended the input.
+bool Accept(Door& door, const std::string& key, int16_t fg, int16_t bg, int32_t now) {
+  DoorState& s = door.state;
+  s.lastActivitySecond = now;
+  s.rawTextOnce = 1;
+  ShowText(door, key, fg, bg, 0, 0, 0, 0, 0, 0, 0);
+  s.inputResult += key;
+  if (s.cursorColumn < kRightMargin) return false;
+  size_t blank = s.inputResult.rfind(' ');
+  if (blank == std::string::npos) return false;
+  return Labelled(120, [&] {
+    const std::string tail = s.inputResult.substr(blank + 1);
+    const auto tailLength = static_cast<int16_t>(tail.size());
+    s.cursorColumn = static_cast<int16_t>(s.cursorColumn - tailLength);
+    s.rawTextOnce = 1;
+    ShowText(door, std::string(tail.size(), ' '), fg, bg, 0, 0, s.cursorRow, s.cursorColumn, 0, 0,
+             0);
+    NewLines(door, 1);
+    s.rawTextOnce = 1;
+    ShowText(door, tail, fg, bg, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0);
+    return true;
+  });
+}
+
+void FinishInput(Door& door) {
+  if (door.state.noNewLineOnce == 1) {
+    door.state.noNewLineOnce = 0;
+    return;
+  }
+  NewLines(door, 1);
+}
+
+bool IsByte(const std::string& key, uint8_t b) { return key.size() == 1 && static_cast<uint8_t>(key[0]) == b; }
+bool Printable(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 31; }
+bool AboveAscii(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 127; }
+
+}  // namespace
+
+int16_t DecodeKey(Door& door, const std::string& keyText) {
+  const auto first = keyText.size() > 0 ? static_cast<uint8_t>(keyText[0]) : 0u;
+  const auto second = keyText.size() > 1 ? static_cast<uint8_t>(keyText[1]) : 0u;
+  const auto code = static_cast<int16_t>(static_cast<uint16_t>(first + 256u * second));
+  door.state.lastScanCode = code;
+  return code;
+}
+
+void CheckTime(Door& door, int32_t lastActivity) {
+  DoorState& s = door.state;
+  Labelled(150, [&] {
+    if (lastActivity < 1) lastActivity = SecondsOfDay(door);
+    const int32_t idle = Elapsed(SecondsOfDay(door), lastActivity);
+    const int16_t timeout = EffectiveTimeout(door);
+    if (idle > timeout) {
+      NewLines(door, 2);
+      CheckEvents(door);
+      const std::string text = "Keyboard timeout after" + FormatNumber(int32_t{timeout / 60}) + "." +
+                               Digits(int32_t{timeout % 60 * 100 / 60}) + " minutes . . .";
+      ShowText(door, text, 12, 0, 0, 1, 0, 0, 1, 1, 0);
+      CheckEvents(door);
+      Delay(door, 3);
+      CheckEvents(door);
+      DoorShutdown(door, "Y");
+    }
+    if (s.minutesLeft < 2) {
+      NewLines(door, 1);
+      CheckEvents(door);
+      ShowText(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+      CheckEvents(door);
+      DoorShutdown(door, "Y");
+    }
+    door.local.SetCursor(s.cursorRow, s.cursorColumn);
+    const bool inWindow = (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+    if (inWindow && !TrueLocalCall(s)) {
+      Labelled(160, [&] {
+        DisarmCarrierEvent(door);
+        Delay(door, 2);
+        platform::OpenResult reopened = door.line.Refresh();
+        if (!reopened.ok()) RaiseDoorError(reopened.errNumber, reopened.detail);
+        if (door.line.NoCarrier() != 0) CarrierLost(door);
+        ArmCarrierEvent(door);
+        s.localMode = 0;
+      });
+    }
+  });
+  CheckEvents(door);
+}
+
+void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
+              int16_t background) {
+  DoorState& s = door.state;
+  door.local.SetCursor(door.local.Screen().cursorRow, 1);
+  s.inputResult.clear();
+  s.lastActivitySecond = SecondsOfDay(door);
+  const int32_t inputStart = SecondsOfDay(door);
+  CheckEvents(door);
+
+  for (;;) {
+    CheckTime(door, s.lastActivitySecond);
+    const int32_t now = SecondsOfDay(door);
+    if (now % 30 == 0) {
+      StatusUpdate(door, 2);
+    } else if (now % 181 == 0) {
+      StatusUpdate(door, 1);
+    }
+    CheckEvents(door);
+
+    std::string callerKey;
+    if (s.localMode == 0) {
+      if (door.line.NoCarrier() != 0) CarrierLost(door);
+      uint8_t b = door.line.ReadByte();
+      CheckEvents(door);
+      if (b != 0) callerKey.assign(1, static_cast<char>(b));
+    }
+    const int16_t callerCode = DecodeKey(door, callerKey);
+    const std::string localKey = door.keyboard.ReadKey();
+
+    if (const char* word = ArrowFor(callerCode)) {
+      s.inputResult = word;
+      FinishInput(door);
+      return;
+    }
+    if ((IsByte(callerKey, 8) || IsByte(localKey, 8)) && !s.inputResult.empty()) {
+      Backspace(door);
+    } else if (IsByte(callerKey, 13) || IsByte(localKey, 13)) {
+      FinishInput(door);
+      return;
+    } else if (Printable(callerKey) || Printable(localKey)) {
+      if (!AboveAscii(callerKey) && !AboveAscii(localKey)) {
+        const std::string& key = localKey.empty() ? callerKey : localKey;
+        if (Labelled(110, [&] { return Accept(door, key, foreground, background, now); })) return;
+        CheckEvents(door);
+        if (maxLength > 0 && static_cast<int>(s.inputResult.size()) >= maxLength) {
+          FinishInput(door);
+          return;
+        }
+      }
+    }
+    CheckEvents(door);
+
+    if (!localKey.empty()) {
+      s.lastActivitySecond = SecondsOfDay(door);
+      DecodeKey(door, localKey);
+      if (SysopKey(door, s.lastScanCode) == SysopKeyOutcome::EndInput) return;
+      CheckEvents(door);
+    }
+    if (timeLimit != 0 && Elapsed(now, inputStart) > std::abs(timeLimit)) {
+      s.inputResult = "-1";
+      return;
+    }
+    if (callerKey.empty() && localKey.empty()) WaitForSomething(door, now, inputStart, timeLimit);
+  }
+}
+
+}  // namespace lintel

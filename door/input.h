@@ -1,0 +1,24 @@
+// Caller input: one polling loop over the caller's line and the local
+// keyboard that echoes, edits a line, and on every pass enforces the
+// keyboard timeout, the caller's time limit and the carrier watch. The loop
+// waits in the kernel until the next moment one of its rules can fire.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "door/base/door_context.h"
+
+namespace lintel {
+
+// Reads keys into door.state.inputResult (see the door's documentation of the results).
+void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
+              int16_t background);
+
+// Keyboard timeout, time limit and serial refresh, measured from lastActivity.
+void CheckTime(Door& door, int32_t lastActivity);
+
+// The 16-bit code of a key text: first byte + 256 x second; stored in lastScanCode.
+int16_t DecodeKey(Door& door, const std::string& keyText);
+
+}  // namespace lintel

@@ -1,0 +1,65 @@
+// SysopShell. The shell is COMSPEC, else SHELL, else /bin/sh. Without a
+// terminal for the sysop there is nowhere to run it: that is error 68
+// (device unavailable); a program that cannot be started is 53.
+// Labels: 400 shell.
+#include "door/shell.h"
+
+#include "door/base/clock_delay.h"
+#include "door/base/door_error.h"
+#include "door/carrier.h"
+#include "platform/process.h"
+#include "screen/clear.h"
+#include "screen/display.h"
+
+namespace lintel {
+namespace {
+
+constexpr int16_t kDeviceUnavailable = 68;
+constexpr int16_t kFileNotFound = 53;
+
+std::string ShellProgram(Door& door) {
+  for (const char* name : {"COMSPEC", "SHELL"}) {
+    std::string value = door.dos.GetEnv(name);
+    if (!value.empty()) return value;
+  }
+  return "/bin/sh";
+}
+
+}  // namespace
+
+void SysopShell(Door& door) {
+  DoorState& s = door.state;
+  Labelled(400, [&] {
+    NewLines(door, 1);
+    CheckEvents(door);
+    ShowText(door, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0);
+    CheckEvents(door);
+    NewLines(door, 1);
+    CheckEvents(door);
+    door.local.SetWindow(1, 25);
+    door.local.Clear();
+    door.local.Present();
+    if (!door.local.HasTerminal()) {
+      RaiseDoorError(kDeviceUnavailable, "no terminal for the sysop's shell");
+    }
+    const std::string program = ShellProgram(door);
+    door.local.SuspendTerminal();
+    const bool started = platform::RunInteractive(program);
+    door.local.ResumeTerminal();
+    if (!started) RaiseDoorError(kFileNotFound, "cannot start the shell " + program);
+    door.local.Clear();
+    s.lastActivitySecond = SecondsOfDay(door);
+    ClearScreen(door, 0);
+    CheckEvents(door);
+    NewLines(door, 2);
+    CheckEvents(door);
+    ShowText(door, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+    CheckEvents(door);
+    NewLines(door, 1);
+    CheckEvents(door);
+    ShowText(door, "Press ENTER to continue", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+  });
+  CheckEvents(door);
+}
+
+}  // namespace lintel

@@ -1,0 +1,134 @@
+// Start-up and configuration. The local messages here go straight to the
+// local screen: the line is not open yet, so nothing reaches the caller.
+// Labels: 10 entry, 20 command tail, 30 configuration file, 40 drop file,
+// 50 line opened.
+#include "door/startup.h"
+
+#include "door/base/clock_delay.h"
+#include "door/base/door_error.h"
+#include "door/base/numbers.h"
+#include "door/carrier.h"
+#include "door/shutdown.h"
+#include "dropfile/select.h"
+#include "platform/diagnostic.h"
+#include "screen/clear.h"
+
+namespace lintel {
+namespace {
+
+std::string Trim(const std::string& text) {
+  size_t b = text.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  size_t e = text.find_last_not_of(' ');
+  return text.substr(b, e - b + 1);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+void ReplaceFirst(std::string& text, const std::string& marker, const std::string& value) {
+  size_t at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), value);
+}
+
+[[noreturn]] void OldDos(Door& door) {
+  door.local.Bell();
+  door.local.Clear();
+  door.local.Print("\r\nThis program requires the use of DOS 3.x and above!!\r\n");
+  door.local.Bell();
+  platform::Diagnostic("This program requires the use of DOS 3.x and above!!");
+  Delay(door, 3);
+  DoorShutdown(door, "N");
+}
+
+[[noreturn]] void NoConfiguration(Door& door) {
+  door.local.Clear();
+  door.local.Bell();
+  door.local.SetCursor(20, 20);
+  door.local.Print("No Configuration file has been specified!");
+  platform::Diagnostic("No Configuration file has been specified! (usage: beckon DOOR.CFG [/n])");
+  Delay(door, 3);
+  door.local.Present();
+  throw DoorExit{0};
+}
+
+void ReadConfiguration(Door& door, const std::string& configName) {
+  DoorState& s = door.state;
+  door.configFile = TextRecordFile::OpenForInput(configName, true);
+  std::string line1 = door.configFile.ReadLine();
+  std::string line2 = door.configFile.ReadLine();
+  // Lines 3 and 4, the sysop's name, must be there but play no further part.
+  door.configFile.ReadLine();
+  door.configFile.ReadLine();
+  s.dropFilePath = Upper(Trim(line1));
+  ReplaceFirst(s.dropFilePath, "%PCBDRIVE%", door.dos.GetEnv("PCBDRIVE"));
+  ReplaceFirst(s.dropFilePath, "%PCBDIR%", door.dos.GetEnv("PCBDIR"));
+  s.bbsName = Trim(line2);
+}
+
+}  // namespace
+
+CommandTail ParseCommandTail(const std::string& tail, const std::string& irqVariable) {
+  CommandTail result;
+  size_t slash = tail.find('/');
+  if (slash != std::string::npos) {
+    result.irqGiven = true;
+    const std::string digits = tail.find("%IRQ%") != std::string::npos
+                                   ? irqVariable
+                                   : tail.substr(slash + 1, 1);
+    result.irq = ToInt16(ParseNumber(digits));
+  }
+  size_t blank = tail.find(' ');
+  result.configName = Trim(blank == std::string::npos ? tail : tail.substr(0, blank));
+  return result;
+}
+
+void DoorStartup(Door& door) {
+  DoorState& s = door.state;
+  Labelled(10, [&] {
+    platform::DosVersion version = door.dos.Version();
+    if (std::max(version.major, 1) < 3) OldDos(door);
+    s.minutesAdjust = 0;
+    s.crlf = "\r\n";
+    s.startMinute = MinuteOfDay(door);
+    s.lastActivitySecond = SecondsOfDay(door);
+  });
+  CheckEvents(door);
+
+  CommandTail tail = Labelled(20, [&] {
+    return ParseCommandTail(door.dos.CommandTail(), door.dos.GetEnv("IRQ"));
+  });
+  if (tail.irqGiven) s.irq = tail.irq;
+  if (tail.configName.empty()) NoConfiguration(door);
+
+  Labelled(30, [&] { ReadConfiguration(door, tail.configName); });
+  CheckEvents(door);
+  Labelled(40, [&] { ReadDropFile(door, s.dropFilePath); });
+  CheckEvents(door);
+
+  if (s.firstName.empty()) {
+    size_t blank = s.callerName.find(' ');
+    if (blank != std::string::npos) s.firstName = s.callerName.substr(0, blank);
+  }
+  s.localMode = s.baudRate == "LOCAL" ? 1 : 0;
+  if (door.lineDecided) door.lineDecided(door);
+
+  if (s.localMode == 1) {
+    ClearScreen(door, 0);
+    CheckEvents(door);
+    return;
+  }
+  Labelled(50, [&] {
+    platform::OpenResult opened = door.line.Open(s.comPort, s.irq, 8, 0, 0, 2);
+    if (!opened.ok()) RaiseDoorError(opened.errNumber, opened.detail);
+  });
+  ArmCarrierEvent(door);
+  ClearScreen(door, 0);
+  CheckEvents(door);
+}
+
+}  // namespace lintel

@@ -1,0 +1,96 @@
+// Runs the real beckon binary as a Linux BBS runs a door: in a node
+// directory of its own, with the caller on the door's stdio through a pty
+// and, when asked, the sysop's screen on a second pty. The caller's screen
+// is a libvterm terminal fed with everything the door sends.
+#pragma once
+
+#include <sys/types.h>
+#include <vterm.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class VirtualTerminal {
+ public:
+  VirtualTerminal(int rows = 25, int cols = 80);
+  ~VirtualTerminal();
+  VirtualTerminal(const VirtualTerminal&) = delete;
+  VirtualTerminal& operator=(const VirtualTerminal&) = delete;
+  void Feed(const std::string& bytes);
+  // The text of a row (1-based), trailing blanks removed.
+  std::string Row(int row) const;
+  std::string Text() const;
+  struct CellInfo {
+    uint32_t ch;
+    int fg;  // palette index 0-15, or -1
+    int bg;
+    bool blink;
+    bool bold;
+  };
+  CellInfo Cell(int row, int col) const;
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int rows_, cols_;
+};
+
+struct DoorRun {
+  std::filesystem::path nodeDir;
+  std::vector<std::string> args;         // after the program name
+  std::map<std::string, std::string> env;
+  bool sysopPty = false;                  // LINTEL_CONSOLE names a second pty
+};
+
+class DoorProcess {
+ public:
+  explicit DoorProcess(const DoorRun& run);
+  ~DoorProcess();
+  DoorProcess(const DoorProcess&) = delete;
+  DoorProcess& operator=(const DoorProcess&) = delete;
+
+  // Reads what the door sent for up to ms, feeding the caller's terminal.
+  void Pump(int ms);
+  // Pumps until the caller's screen holds text, or ms passes.
+  bool WaitForText(const std::string& text, int ms);
+  bool WaitForSysopText(const std::string& text, int ms);
+  void Send(const std::string& bytes);
+  // The caller hangs up: the pty master is closed.
+  void HangUp();
+  void Signal(int sig);
+  // Waits for the door to end; returns the exit code, or -1 on timeout
+  // (the door is then killed), or 128 + signal.
+  int Wait(int ms);
+
+  const std::string& CallerBytes() const { return callerBytes_; }
+  VirtualTerminal& Caller() { return caller_; }
+  VirtualTerminal& Sysop() { return sysop_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  void PumpSysop();
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int sysopMaster_ = -1;
+  std::string callerBytes_;
+  VirtualTerminal caller_;
+  VirtualTerminal sysop_;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+// A fresh node directory under the system's temporary directory.
+std::filesystem::path MakeNodeDir(const std::string& name);
+void WriteFile(const std::filesystem::path& p, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& p);
+std::filesystem::path BeckonBinary();
+
+// A DOOR.SYS of 52 lines for a caller; "LOCAL" as speed for a local call.
+std::string DoorSys(const std::string& callerName, const std::string& speed,
+                    int minutesLeft = 60);
+
+}  // namespace e2e

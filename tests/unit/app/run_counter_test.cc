@@ -1,0 +1,254 @@
+// The run counter on real files in a temporary node directory.
+#include "app/run_counter.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "door/base/door_error.h"
+#include "platform/fakes/fake_door.h"
+
+namespace beckon {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class RunCounterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("beckon-count-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    Spit("BECK!.SYS", "0\r\n");
+    Spit("BECK!.SPE", "");
+    Spit("BECK!.USR", "0\r\n");
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  CountVerdict Count(const std::string& name) {
+    fake_.state.callerName = name;
+    table_ = PlayCountTable{};
+    return CountRun(fake_.door, table_);
+  }
+  fs::path dir_, old_;
+  lintel::platform::FakeDoor fake_;
+  PlayCountTable table_;
+};
+
+TEST_F(RunCounterTest, FirstRunAddsTheCallerAtTheEnd) {
+  Spit("BECK!.USR", "1\r\n\"OLD CALLER\",4\r\n");
+  EXPECT_EQ(Count("JOHN DOE"), CountVerdict::PleaDue);
+  EXPECT_EQ(Slurp("BECK!.USR"), "2\r\n\"OLD CALLER\",4\r\n\"JOHN DOE\",1\r\n");
+  EXPECT_EQ(table_.callerEntry, 2);
+  EXPECT_EQ(table_.CallerCount(), 1.0f);
+}
+
+TEST_F(RunCounterTest, NamesDifferingInCaseAreSeparateButBothExempt) {
+  EXPECT_EQ(Count("John Doe"), CountVerdict::PleaDue);
+  EXPECT_EQ(Count("JOHN DOE"), CountVerdict::PleaDue);
+  EXPECT_EQ(Slurp("BECK!.USR"), "2\r\n\"John Doe\",1\r\n\"JOHN DOE\",1\r\n");
+  Spit("BECK!.SPE", "someone\r\njohn doe\r\n");
+  const std::string before = Slurp("BECK!.USR");
+  EXPECT_EQ(Count("John Doe"), CountVerdict::Leave);
+  EXPECT_EQ(Count("JOHN DOE"), CountVerdict::Leave);
+  EXPECT_EQ(Slurp("BECK!.USR"), before);
+}
+
+TEST_F(RunCounterTest, ExemptLineIsNotTrimmed) {
+  Spit("BECK!.SPE", "JOHN DOE \r\n");
+  EXPECT_EQ(Count("JOHN DOE"), CountVerdict::PleaDue);
+}
+
+TEST_F(RunCounterTest, ExemptListWithLinuxLineEnds) {
+  Spit("BECK!.SPE", "first\njohn doe\n");
+  EXPECT_EQ(Count("John Doe"), CountVerdict::Leave);
+}
+
+TEST_F(RunCounterTest, RemovedFromExemptListContinuesFromOldCount) {
+  Spit("BECK!.USR", "1\r\n\"JANE\",7\r\n");
+  Spit("BECK!.SPE", "JANE\r\n");
+  EXPECT_EQ(Count("JANE"), CountVerdict::Leave);
+  Spit("BECK!.SPE", "");
+  Count("JANE");
+  EXPECT_EQ(table_.CallerCount(), 8.0f);
+}
+
+struct ScheduleCase {
+  const char* name;
+  float mode;
+  std::vector<int> dueRuns;  // runs 1..110 on which the plea is due
+};
+
+TEST_F(RunCounterTest, PleaSchedulesOverAHundredAndTenRuns) {
+  const ScheduleCase cases[] = {
+      {"mode0", 0, {}},
+      {"mode5", 5, {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100}},
+      {"mode10", 10, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+      {"mode7", 7, {}},
+      {"mode5.5", 5.5f, {}},
+  };
+  for (const ScheduleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream mode;
+    mode << c.mode << "\r\n";
+    Spit("BECK!.SYS", mode.str());
+    Spit("BECK!.USR", "0\r\n");
+    for (int run = 1; run <= 110; ++run) {
+      bool due = c.mode == 0 ||
+                 std::find(c.dueRuns.begin(), c.dueRuns.end(), run) != c.dueRuns.end();
+      ASSERT_EQ(Count("CALLER"), due ? CountVerdict::PleaDue : CountVerdict::NoPlea) << run;
+    }
+  }
+}
+
+std::string TableOf(int entries) {
+  std::string text = std::to_string(entries) + "\r\n";
+  for (int i = 1; i <= entries; ++i) text += "\"USER " + std::to_string(i) + "\",3\r\n";
+  return text;
+}
+
+TEST_F(RunCounterTest, TheFiveHundredLimits) {
+  Spit("BECK!.USR", TableOf(500));
+  EXPECT_EQ(Count("USER 500"), CountVerdict::PleaDue) << "a caller in a full table is counted";
+  EXPECT_EQ(table_.CallerCount(), 4.0f);
+
+  const std::string full = Slurp("BECK!.USR");
+  EXPECT_EQ(Count("NEWCOMER"), CountVerdict::Leave) << "no slot for a 501st caller";
+  EXPECT_EQ(Slurp("BECK!.USR"), full);
+
+  Spit("BECK!.USR", TableOf(501));
+  const std::string overfull = Slurp("BECK!.USR");
+  EXPECT_EQ(Count("USER 1"), CountVerdict::Leave);
+  EXPECT_EQ(Slurp("BECK!.USR"), overfull);
+}
+
+TEST_F(RunCounterTest, ShortCountFileIsInputPastEndAndWritesNothing) {
+  Spit("BECK!.USR", "3\r\n\"A\",1\r\n");
+  try {
+    Count("A");
+    FAIL() << "expected an error";
+  } catch (const lintel::DoorError& e) {
+    EXPECT_EQ(e.errNumber, 62);
+  }
+  EXPECT_EQ(Slurp("BECK!.USR"), "3\r\n\"A\",1\r\n");
+}
+
+TEST_F(RunCounterTest, MissingFilesAreFileNotFound) {
+  for (const char* file : {"BECK!.SYS", "BECK!.SPE", "BECK!.USR"}) {
+    SCOPED_TRACE(file);
+    SetUp();
+    fs::remove(file);
+    try {
+      Count("A");
+      ADD_FAILURE() << "expected an error";
+    } catch (const lintel::DoorError& e) {
+      EXPECT_EQ(e.errNumber, 53);
+    }
+  }
+}
+
+TEST_F(RunCounterTest, SurplusEntriesAreDroppedAtTheRewrite) {
+  Spit("BECK!.USR", "1\r\n\"A\",1\r\n\"B\",2\r\n");
+  Count("A");
+  EXPECT_EQ(Slurp("BECK!.USR"), "1\r\n\"A\",2\r\n");
+}
+
+TEST_F(RunCounterTest, NamesWithCommaAndQuoteReadBackWhole) {
+  Count("SMITH, JOHN");
+  Count("JOHN \"JJ\" DOE");
+  Count("LAST");
+  EXPECT_EQ(Slurp("BECK!.USR"),
+            "3\r\n\"SMITH, JOHN\",1\r\n\"JOHN 'JJ' DOE\",1\r\n\"LAST\",1\r\n");
+  Count("JOHN \"JJ\" DOE");
+  EXPECT_EQ(table_.CallerCount(), 2.0f);
+  EXPECT_EQ(table_.CallerName(), "JOHN 'JJ' DOE");
+  Count("LAST");
+  EXPECT_EQ(table_.CallerCount(), 2.0f) << "later entries keep their counts";
+}
+
+// Twenty nodes counting the same caller at once lose no run.
+TEST_F(RunCounterTest, ConcurrentNodesLoseNoCount) {
+  constexpr int kNodes = 20;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kNodes; ++i) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int code = 0;
+      try {
+        Count("SHARED CALLER");
+      } catch (...) {
+        code = 1;
+      }
+      _exit(code);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Slurp("BECK!.USR"), "1\r\n\"SHARED CALLER\",20\r\n");
+}
+
+// A node killed at any moment leaves the old table or the new one, whole.
+TEST_F(RunCounterTest, KilledCounterLeavesTheFileWhole) {
+  Spit("BECK!.USR", TableOf(300));
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> delayUs(0, 3000);
+  for (int round = 0; round < 60; ++round) {
+    const std::string before = Slurp("BECK!.USR");
+    pid_t pid = fork();
+    if (pid == 0) {
+      try {
+        Count("USER 150");
+      } catch (...) {
+      }
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(delayUs(rng)));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const std::string after = Slurp("BECK!.USR");
+    if (after != before) {
+      std::string expected = before;
+      const std::string from = "\"USER 150\",";
+      size_t at = expected.find(from) + from.size();
+      size_t end = expected.find('\r', at);
+      int count = std::stoi(expected.substr(at, end - at));
+      expected.replace(at, end - at, std::to_string(count + 1));
+      ASSERT_EQ(after, expected) << "round " << round;
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(".")) {
+    EXPECT_EQ(entry.path().filename().string().rfind("BECK!.USR.", 0), std::string::npos)
+        << "no temporary file is left behind by a finished count";
+    (void)entry;
+  }
+}
+
+}  // namespace
+}  // namespace beckon
