@@ -4,6 +4,7 @@
 // accounting fill and change it; the write-back reads it at the end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -164,6 +165,11 @@ struct DoorState {
   int16_t usersSysByte236 = 0;
   int16_t usersSysWord250 = 0;
   std::string usersSysPath;
+
+  // The binary records of PCBOARD.SYS and USERS.SYS as read at start-up;
+  // the write-back writes them back with only its own fields changed.
+  std::array<uint8_t, 128> pcboardSysRecord{};
+  std::array<uint8_t, 258> usersSysRecord{};
 };
 
 }  // namespace lintel

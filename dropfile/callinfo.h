@@ -1,0 +1,13 @@
+// CALLINFO.BBS: up to 36 lines read at start-up and written back whole at exit.
+#pragma once
+
+#include <string>
+
+#include "door/base/door_context.h"
+
+namespace lintel {
+
+void ReadCallinfoBbs(Door& door, const std::string& path);
+void WriteCallinfoBbs(Door& door);
+
+}  // namespace lintel

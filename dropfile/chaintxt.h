@@ -1,0 +1,12 @@
+// CHAIN.TXT: up to 29 lines, read at start-up and never written back.
+#pragma once
+
+#include <string>
+
+#include "door/base/door_context.h"
+
+namespace lintel {
+
+void ReadChainTxt(Door& door, const std::string& path);
+
+}  // namespace lintel

@@ -1,0 +1,135 @@
+// DOOR.SYS reader and write-back, line by line from one table.
+//
+// Error labels: 2100 ReadDoorSys, 2110 reading the lines, 2120 filling the
+// fields; 3100 WriteDoorSys, 3110 replacing the file.
+#include "dropfile/doorsys.h"
+
+#include <array>
+
+#include "door/base/door_error.h"
+#include "dropfile/select.h"
+#include "dropfile/text_rules.h"
+
+namespace lintel {
+namespace {
+
+constexpr int16_t kDoorSysLines = 52;
+
+void ReadPort(DoorState& s, const std::string& v) {
+  static constexpr std::array<const char*, 4> kPorts{"COM1:", "COM2:", "COM3:", "COM4:"};
+  s.comPortText = v;
+  s.comPort = 0;
+  for (size_t i = 0; i < kPorts.size(); ++i) {
+    if (v == kPorts[i]) s.comPort = static_cast<int16_t>(i + 1);
+  }
+  // Any other port is a call at the BBS's own keyboard.
+  if (s.comPort == 0) s.baudRate = "LOCAL";
+}
+
+void ReadSpeed(DoorState& s, const std::string& v) {
+  s.doorSysBaudText = v;
+  s.baudRate = v;
+}
+
+void ReadDataBits(DoorState& s, const std::string& v) {
+  s.dataBitsLine = v;
+  s.dataBits = Number16(v);
+}
+
+void ReadLastCallDate(DoorState& s, const std::string& v) {
+  s.lastCallDate = Left(v, 2) + "-" + Mid(v, 4, 2) + "-" + Right(v, 2);
+}
+
+void ReadGraphics(DoorState& s, const std::string& v) {
+  s.graphicsText = v;
+  s.colorEnabled = v == "GR" ? -1 : 0;
+}
+
+void ReadErrorCorrecting(DoorState& s, const std::string& v) { s.errorCorrecting = v == "Y" ? 1 : 0; }
+std::string WriteErrorCorrecting(const DoorState& s) { return s.errorCorrecting == 1 ? "Y" : "N"; }
+
+void ReadLogonTime(DoorState& s, const std::string& v) {
+  s.logonTimeText = v;
+  s.logonMinute = MinuteOfText(v);
+}
+
+std::string WriteConferenceExited(const DoorState& s) { return TrimLeft(s.conferenceExited); }
+
+using S = DoorState;
+
+// Rows in the order they are applied: line 2 comes before line 1, so that a
+// port other than COM1: to COM4: can still turn the speed into LOCAL.
+constexpr LineRule kLines[] = {
+    {.line = 2, .read = ReadSpeed, .write = WriteText<&S::doorSysBaudText>},
+    {.line = 1, .read = ReadPort, .write = WriteText<&S::comPortText>},
+    {.line = 3, .read = ReadDataBits, .write = WriteDigits<&S::dataBits>},
+    {.line = 4, .read = ReadInteger<&S::nodeNumber>, .write = WriteDigits<&S::nodeNumber>},
+    {.line = 5, .read = ReadText<&S::lockedBaudRate>, .write = WriteText<&S::lockedBaudRate>},
+    {.line = 6, .read = ReadYesFlag<&S::localDisplay>, .write = WriteYesFlag<&S::localDisplay>},
+    {.line = 7, .read = ReadYesFlag<&S::printerOn>, .write = WriteYesFlag<&S::printerOn>},
+    {.line = 8, .read = ReadYesFlag<&S::pageBell>, .write = WriteYesFlag<&S::pageBell>},
+    {.line = 9, .read = ReadYesFlag<&S::callerAlarm>, .write = WriteYesFlag<&S::callerAlarm>},
+    {.line = 10, .read = ReadText<&S::callerName>, .write = WriteText<&S::callerName>},
+    {.line = 11, .read = ReadText<&S::callerCity>, .write = WriteText<&S::callerCity>},
+    {.line = 12, .read = ReadText<&S::homePhone>, .write = WriteText<&S::homePhone>},
+    {.line = 13, .read = ReadText<&S::dataPhone>, .write = WriteText<&S::dataPhone>},
+    {.line = 14, .read = ReadText<&S::password>, .write = WriteText<&S::password>},
+    {.line = 15, .read = ReadInteger<&S::securityLevel>, .write = WriteDigits<&S::securityLevel>},
+    {.line = 16, .read = ReadInteger<&S::timesOn>, .write = WriteDigits<&S::timesOn>},
+    {.line = 17, .read = ReadLastCallDate, .write = WriteText<&S::lastCallDate>},
+    {.line = 18, .read = ReadText<&S::secondsLeftText>, .write = WriteText<&S::secondsLeftText>},
+    {.line = 19, .read = ReadInteger<&S::minutesLeftAtStart>, .write = WriteDigits<&S::minutesLeft>},
+    {.line = 20, .read = ReadGraphics, .write = WriteText<&S::graphicsText>},
+    {.line = 21, .read = ReadInteger<&S::screenLines>, .write = WriteDigits<&S::screenLines>},
+    {.line = 22, .read = ReadText<&S::expertMode>, .write = WriteText<&S::expertMode>},
+    {.line = 23, .read = ReadText<&S::conferences>, .write = WriteText<&S::conferences>},
+    {.line = 24, .read = ReadText<&S::conferenceExited>, .write = WriteConferenceExited},
+    {.line = 25, .read = ReadText<&S::expirationDate>, .write = WriteText<&S::expirationDate>},
+    {.line = 26, .read = ReadInteger<&S::userRecordNumber>, .write = WriteDigits<&S::userRecordNumber>},
+    {.line = 27, .read = ReadText<&S::defaultProtocol>, .write = WriteText<&S::defaultProtocol>},
+    {.line = 28, .read = ReadInteger<&S::totalUploads>, .write = WriteDigits<&S::totalUploads>},
+    {.line = 29, .read = ReadInteger<&S::totalDownloads>, .write = WriteDigits<&S::totalDownloads>},
+    {.line = 30, .read = ReadInteger<&S::downloadKToday>, .write = WriteDigits<&S::downloadKToday>},
+    {.line = 31, .read = ReadInteger<&S::maxDailyDownloadK>, .write = WriteDigits<&S::maxDailyDownloadK>},
+    {.line = 32, .read = ReadText<&S::birthDate>, .write = WriteText<&S::birthDate>},
+    {.line = 33, .read = ReadText<&S::mainDirectory>, .write = WriteText<&S::mainDirectory>},
+    {.line = 34, .read = ReadText<&S::genDirectory>, .write = WriteText<&S::genDirectory>},
+    {.line = 35, .read = ReadText<&S::doorSysSysopName>, .write = WriteText<&S::doorSysSysopName>},
+    {.line = 36, .read = ReadText<&S::callerAlias>, .write = WriteText<&S::callerAlias>},
+    {.line = 37, .read = ReadText<&S::eventTime>, .write = WriteText<&S::eventTime>},
+    {.line = 38, .read = ReadErrorCorrecting, .write = WriteErrorCorrecting},
+    {.line = 39, .read = ReadText<&S::ansiSupportText>, .write = WriteText<&S::ansiSupportText>},
+    {.line = 40, .read = ReadText<&S::recordLockingText>, .write = WriteText<&S::recordLockingText>},
+    {.line = 41, .read = ReadInteger<&S::defaultColor>, .write = WriteDigits<&S::defaultColor>},
+    {.line = 42, .read = ReadInteger<&S::timeCreditMinutes>, .write = WriteDigits<&S::timeCreditMinutes>},
+    {.line = 43, .read = ReadText<&S::lastNewFilesDate>, .write = WriteText<&S::lastNewFilesDate>},
+    {.line = 44, .read = ReadLogonTime, .write = WriteText<&S::logonTimeText>},
+    {.line = 45, .read = ReadText<&S::lastCallTime>, .write = WriteText<&S::lastCallTime>},
+    {.line = 46, .read = ReadInteger<&S::maxDailyFiles>, .write = WriteDigits<&S::maxDailyFiles>},
+    {.line = 47, .read = ReadInteger<&S::filesDownloadedToday>, .write = WriteDigits<&S::filesDownloadedToday>},
+    {.line = 48, .read = ReadInteger<&S::totalUploadK>, .write = WriteDigits<&S::totalUploadK>},
+    {.line = 49, .read = ReadInteger<&S::totalDownloadK>, .write = WriteDigits<&S::totalDownloadK>},
+    {.line = 50, .read = ReadText<&S::userComment>, .write = WriteText<&S::userComment>},
+    {.line = 51, .read = ReadInteger<&S::doorsOpened>, .write = WriteDigits<&S::doorsOpened>},
+    {.line = 52, .read = ReadInteger<&S::messagesLeft>, .write = WriteDigits<&S::messagesLeft>},
+};
+
+}  // namespace
+
+void ReadDoorSys(Door& door, const std::string& path) {
+  Labelled(2100, [&] {
+    door.state.dropFileKind = DoorSys;
+    std::vector<std::string> lines =
+        Labelled(2110, [&] { return ReadTextLines(door, path, kDoorSysLines, false, 12); });
+    Labelled(2120, [&] { ApplyLines(door.state, kLines, lines); });
+  });
+}
+
+void WriteDoorSys(Door& door, const std::string& path) {
+  Labelled(3100, [&] {
+    std::vector<std::string> lines = WriteLines(door.state, kLines, kDoorSysLines);
+    Labelled(3110, [&] { ReplaceTextFile(path, lines); });
+  });
+}
+
+}  // namespace lintel
