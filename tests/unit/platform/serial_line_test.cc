@@ -241,6 +241,27 @@ TEST(SerialLine, CloseGivesBackTheTtySettingsExactly) {
   }
 }
 
+// Something else (a shell the sysop ran) put the line back to cooked.
+TEST(SerialLine, RefreshMakesTheLineRawAgain) {
+  Pty pty;
+  termios cooked{};
+  ASSERT_EQ(tcgetattr(pty.slave.fd, &cooked), 0);
+  for (const std::string& setting : {pty.slaveName, "fd:" + std::to_string(pty.slave.fd)}) {
+    FakeDos dos;
+    dos.env["LINTEL_COM1"] = setting;
+    SystemSerialPort port(dos);
+    ASSERT_TRUE(port.Open(1, 0, 8, 0, 0, 2).ok()) << setting;
+    ASSERT_EQ(tcsetattr(pty.slave.fd, TCSANOW, &cooked), 0);
+    ASSERT_TRUE(port.Refresh().ok());
+    termios now{};
+    ASSERT_EQ(tcgetattr(pty.slave.fd, &now), 0);
+    EXPECT_TRUE(IsRaw(now)) << setting;
+    port.Close();
+    ASSERT_EQ(tcgetattr(pty.slave.fd, &now), 0);
+    EXPECT_TRUE(SameTermios(cooked, now)) << setting;
+  }
+}
+
 TEST(SerialLine, DeviceSpeedZeroKeepsTheSpeedAndAGivenOneIsSet) {
   Pty pty;
   termios before{};
