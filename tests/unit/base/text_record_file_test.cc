@@ -5,6 +5,8 @@
 #include "door/base/text_record_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -298,6 +300,28 @@ TEST_F(TextFile, ReadOnlyFileRefusedForOutput) {
   WriteBytes(path, "x");
   chmod(path.c_str(), 0444);
   EXPECT_EQ(ErrorOf([&] { TextRecordFile::OpenForOutput(path, false); }), 75);
+}
+
+TEST_F(TextFile, DiskFullIs61) {
+  TextRecordFile out = TextRecordFile::OpenForOutput("/dev/full", false);
+  out.PrintLine({std::string("lost")});
+  EXPECT_EQ(ErrorOf([&] { out.Close(); }), 61);
+  EXPECT_FALSE(out.IsOpen());
+}
+
+TEST_F(TextFile, TooManyFilesIs67) {
+  WriteBytes(path, "a\r\n");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> held;
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+  int16_t err = ErrorOf([&] { TextRecordFile::OpenForInput(path, false); });
+  for (int fd : held) close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(err, 67);
 }
 
 TEST_F(TextFile, DosPathWithDriveAndCase) {
