@@ -410,7 +410,8 @@ bool SystemSerialPort::WaitWritable() {
       gone_ = true;
       return false;
     }
-    if ((p[0].revents & POLLIN) != 0 || (count == 3 && (p[1].revents & POLLIN) != 0)) Pump();
+    // Pump also notes a read side that hung up, so a closed input cannot spin this loop.
+    if ((p[0].revents & POLLIN) != 0 || (count == 3 && p[1].revents != 0)) Pump();
     if ((p[0].revents & POLLOUT) != 0) return true;
   }
 }

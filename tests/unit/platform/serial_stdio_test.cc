@@ -2,7 +2,9 @@
 // whose descriptors 0 and 1 are a pty slave or pipes, so the test runner's
 // own stdio is never touched. The test plays the caller; the child reports
 // by its exit code.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,6 +170,32 @@ TEST(SerialStdio, WriteToAPipeWithoutReaderRaisesTheEventAndNoSignal) {
     if (!event.pending) return 2;
     return port.NoCarrier() == 1 ? 0 : 3;
   }, {p.toDoorWrite.fd});
+  EXPECT_EQ(child.Finish(), 0);
+}
+
+// The caller's output pipe is full and nobody reads it; closing the input
+// is the hang-up that must end the blocked send.
+TEST(SerialStdio, EndOfInputEndsABlockedSend) {
+  Pipes p;
+  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, [&] {
+    FakeDos dos;
+    CarrierLossEvent event{.armed = true};
+    SystemSerialPort port(dos);
+    port.SetCarrierEvent(&event);
+    if (!port.Open(1, 0, 8, 0, 0, 2).ok()) return 1;
+    port.Send(std::string(1024 * 1024, 'x'));
+    return event.pending && port.NoCarrier() == 1 ? 0 : 2;
+  }, {p.toDoorWrite.fd, p.fromDoorRead.fd});
+  p.toDoorRead.Reset();
+  p.fromDoorWrite.Reset();
+  int capacity = fcntl(p.fromDoorRead.fd, F_GETPIPE_SZ);
+  int held = 0;
+  for (int tries = 0; tries < 500 && held < capacity; ++tries) {
+    usleep(10000);
+    ioctl(p.fromDoorRead.fd, FIONREAD, &held);
+  }
+  EXPECT_EQ(held, capacity);
+  p.toDoorWrite.Reset();
   EXPECT_EQ(child.Finish(), 0);
 }
 
