@@ -7,7 +7,7 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
+#include <cstddef>
 
 namespace lintel::platform {
 namespace {
@@ -66,7 +66,7 @@ bool SetCharacterFormat(termios& t, int16_t dataBits, int16_t parity, int16_t ha
     return false;
   }
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-  t.c_cflag |= kCharacterSizes[static_cast<size_t>(dataBits - 5)];
+  t.c_cflag |= kCharacterSizes[static_cast<std::size_t>(dataBits - 5)];
   if (parity != 0) t.c_cflag |= PARENB;
   if (parity == 1) t.c_cflag |= PARODD;
   if ((handshake & 2) != 0) t.c_cflag |= CRTSCTS;
@@ -98,12 +98,6 @@ int ModemLines(int fd) {
 
 bool SetModemLines(int fd, int bits, bool on) {
   return Ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits) == 0;
-}
-
-bool SameTermios(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 }  // namespace lintel::platform

@@ -27,7 +27,4 @@ int ModemLines(int fd);
 // Raises (on) or lowers the given TIOCM_* bits; false when refused.
 bool SetModemLines(int fd, int bits, bool on);
 
-// Same settings as far as the line is concerned (flags, control characters, speeds).
-bool SameTermios(const termios& a, const termios& b);
-
 }  // namespace lintel::platform

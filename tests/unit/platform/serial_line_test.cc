@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "platform/fakes/fake_dos.h"
-#include "platform/serial_tty.h"
 #include "platform/signals.h"
 #include "tests/unit/platform/serial_test_support.h"
 

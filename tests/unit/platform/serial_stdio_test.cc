@@ -14,7 +14,6 @@
 
 #include "platform/fakes/fake_dos.h"
 #include "platform/serial_line.h"
-#include "platform/serial_tty.h"
 #include "tests/unit/platform/serial_test_support.h"
 
 namespace lintel::platform {

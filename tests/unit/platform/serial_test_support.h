@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 namespace lintel::platform::testing {
@@ -104,6 +105,13 @@ inline bool WriteAll(int fd, const std::string& bytes) {
 inline bool Readable(int fd, int timeoutMs = 5000) {
   pollfd p{.fd = fd, .events = POLLIN, .revents = 0};
   return poll(&p, 1, timeoutMs) > 0;
+}
+
+// Same settings as far as the line is concerned (flags, control characters, speeds).
+inline bool SameTermios(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 inline bool IsRaw(const termios& t) {
