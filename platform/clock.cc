@@ -46,6 +46,15 @@ std::string SystemClock::DateText() {
   return buf;
 }
 
+int32_t SystemClock::MillisOfDay() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm t{};
+  localtime_r(&ts.tv_sec, &t);
+  int32_t s = t.tm_hour * 3600 + t.tm_min * 60 + (t.tm_sec > 59 ? 59 : t.tm_sec);
+  return s * 1000 + static_cast<int32_t>(ts.tv_nsec / 1'000'000);
+}
+
 int64_t SystemClock::MonotonicMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);

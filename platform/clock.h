@@ -34,6 +34,7 @@ class SystemClock final : public Clock {
   int32_t SecondsOfDay() override;
   std::string TimeText() override;
   std::string DateText() override;
+  int32_t MillisOfDay() override;
   int64_t MonotonicMs() override;
   void Wait(std::span<const int> fds, int timeoutMs) override;
 };
