@@ -50,6 +50,9 @@ class TextScreen {
   void PutGlyph(uint8_t ch);
   // Cursor to column 1 of the next row, scrolling at the window's bottom.
   void LineFeed();
+  // Cursor down one row in the same column, scrolling at the window's bottom
+  // (a cursor below the window stops at row 25).
+  void Index();
 
   // Rows as text (CP437 bytes as they are) and a compact attribute map, for test failures.
   std::string Dump() const;
