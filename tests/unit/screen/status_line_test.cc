@@ -174,6 +174,7 @@ TEST(StatusUpdate, MinutesLeftNeverBelowZero) {
 TEST(StatusUpdate, NothingDrawnWithoutTheLocalDisplay) {
   StatusDoor d;
   d.state.localDisplay = 0;
+  d.local.SetWindow(1, 23);
   const platform::TextScreen before = d.local.Screen();
   StatusUpdate(d.door, 1);
   EXPECT_EQ(d.local.Screen().Dump(), before.Dump());
