@@ -270,3 +270,56 @@ TEST(ClearToEndOfLine, OutsideTheTextAreaDoesNothing) {
 
 }  // namespace
 }  // namespace lintel
+
+namespace lintel {
+namespace {
+
+// A local call with the sysop's screen on, laid out by ClearScreen.
+struct LocalDoor : testing::ScreenDoor {
+  LocalDoor() {
+    state.localMode = 1;
+    state.localDisplay = -1;
+  }
+};
+
+TEST(ClearScreen, LocalScreenClearedWithTheStatusLinesRedrawn) {
+  LocalDoor d;
+  d.state.nodeNumber = 3;
+  d.state.ansiDetected = 0;  // the local screen gets the sequence all the same
+  d.local.PutText(10, 10, 0x07, "old");
+  ClearScreen(d.door, 12);
+  EXPECT_EQ(d.local.ReadCell(10, 10), (platform::Cell{' ', platform::MakeAttribute(15, 4)}));
+  EXPECT_EQ(testing::LocalText(d.local, 24, 1, 3), "3 (");
+  EXPECT_EQ(d.local.ReadCell(24, 80).attr, platform::MakeAttribute(0, 7));
+  EXPECT_EQ(d.local.Screen().windowTop, 1);
+  EXPECT_EQ(d.local.Screen().windowBottom, 23);
+  EXPECT_EQ(d.local.Screen().cursorRow, 1);
+  EXPECT_EQ(d.local.Screen().cursorColumn, 1);
+}
+
+TEST(ClearToEndOfLine, BottomRowDoesNotScrollTheLocalScreen) {
+  LocalDoor d;
+  ClearScreen(d.door, 0);
+  ShowText(d.door, "top line", 7, 0, 0, 0, 1, 1, 0, 0, 0);
+  ShowText(d.door, "bottom line", 7, 0, 0, 0, 23, 1, 0, 0, 0);
+  ClearToEndOfLine(d.door, 23, 5, 0);
+  EXPECT_EQ(testing::LocalText(d.local, 1, 1, 8), "top line");
+  EXPECT_EQ(testing::LocalText(d.local, 23, 1, 11), "bott       ");
+  EXPECT_EQ(d.local.Screen().cursorRow, 23);
+  EXPECT_EQ(d.local.Screen().cursorColumn, 5);
+}
+
+TEST(ShowText, LocalScreenShowsTheTextAtTheTrackedPosition) {
+  LocalDoor d;
+  ClearScreen(d.door, 0);
+  ShowText(d.door, "Hello @World@!", 7, 0, 0, 1, 5, 10, 0, 0, 0);
+  EXPECT_EQ(testing::LocalText(d.local, 5, 10, 12), "Hello World!");
+  EXPECT_EQ(d.local.ReadCell(5, 10).attr, platform::MakeAttribute(7, 0));
+  EXPECT_EQ(d.local.ReadCell(5, 16).attr, platform::MakeAttribute(11, 0));
+  EXPECT_EQ(d.local.ReadCell(5, 21).attr, platform::MakeAttribute(7, 0));
+  EXPECT_EQ(d.local.BellCount(), 0);  // the bell is the caller's alone
+  EXPECT_EQ(d.local.Screen().attribute, platform::MakeAttribute(15, 0));
+}
+
+}  // namespace
+}  // namespace lintel
