@@ -123,6 +123,7 @@ void DoorStartup(Door& door) {
     return;
   }
   Labelled(50, [&] {
+    door.line.SetDefaults(door.lineDefaults);
     platform::OpenResult opened = door.line.Open(s.comPort, s.irq, 8, 0, 0, 2);
     if (!opened.ok()) RaiseDoorError(opened.errNumber, opened.detail);
   });

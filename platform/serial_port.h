@@ -26,6 +26,15 @@ struct OpenResult {
   bool ok() const { return errNumber == 0; }
 };
 
+// What a drop file says about the line, used where the sysop's settings
+// are silent: the line itself ("fd:5" for a socket handle), whether it
+// carries telnet, and the caller's character set.
+struct LineDefaults {
+  std::string line;     // "" = stdio
+  bool telnet = false;
+  std::string charset;  // "" = cp437
+};
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
@@ -49,6 +58,8 @@ class SerialPort {
   virtual bool HasBufferedInput() const { return false; }
   // The event that InputWaiting and Send raise.
   void SetCarrierEvent(CarrierLossEvent* event) { event_ = event; }
+  // Takes effect at the next Open.
+  virtual void SetDefaults(const LineDefaults& defaults) { (void)defaults; }
 
  protected:
   void RaiseCarrierLoss() {

@@ -29,6 +29,8 @@ struct Door {
   platform::Dos& dos;
   platform::CarrierLossEvent& carrier;
 
+  // What the drop file says about the line, for the settings that are silent.
+  platform::LineDefaults lineDefaults;
   // The configuration file, which start-up leaves open for the GTUSER.BBS reader.
   TextRecordFile configFile;
   // Test hook: pauses of Delay take no time (set from LINTEL_TEST_NO_PAUSES).
