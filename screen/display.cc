@@ -81,15 +81,9 @@ std::string PlainText(std::string p) {
 // The first code character of c that has a partner later on, and that partner.
 bool FindSegment(const std::string& c, size_t& open, size_t& close) {
   std::array<size_t, 256> last{};
-  bool seen[256] = {};
+  for (size_t i = 0; i < c.size(); ++i) last[static_cast<unsigned char>(c[i])] = i;
   for (size_t i = 0; i < c.size(); ++i) {
-    auto b = static_cast<unsigned char>(c[i]);
-    last[b] = i;
-    seen[b] = true;
-  }
-  for (size_t i = 0; i < c.size(); ++i) {
-    auto b = static_cast<unsigned char>(c[i]);
-    if (IsCode(c[i]) && seen[b] && last[b] > i) {
+    if (IsCode(c[i]) && last[static_cast<unsigned char>(c[i])] > i) {
       open = i;
       close = c.find(c[i], i + 1);
       return true;
