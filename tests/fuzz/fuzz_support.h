@@ -1,0 +1,62 @@
+// What the drop-file fuzz targets share: a scratch directory that is drive
+// F: for the whole process, a fresh door of fakes for every input, and the
+// run of a reader that ends only in the ways a reader may end.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "door/base/door_error.h"
+#include "platform/fakes/fake_door.h"
+
+namespace lintel::fuzz {
+
+namespace fs = std::filesystem;
+
+inline const fs::path& ScratchDir() {
+  static const fs::path dir = [] {
+    std::random_device rd;
+    fs::path d = fs::temp_directory_path() / ("lintel-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(d);
+    setenv("LINTEL_DRIVE_F", d.c_str(), 1);
+    std::atexit([] { std::error_code ec; fs::remove_all(ScratchDir(), ec); });
+    return d;
+  }();
+  return dir;
+}
+
+inline void PutFile(const std::string& name, std::string_view bytes) {
+  std::ofstream out(ScratchDir() / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void ClearScratch() {
+  for (const auto& entry : fs::directory_iterator(ScratchDir())) {
+    std::error_code ec;
+    fs::remove_all(entry.path(), ec);
+  }
+}
+
+// Runs a step on a fresh door; a DoorError or the program's end is a
+// reader's orderly outcome, anything else escapes to the fuzzer.
+inline bool RunDoor(const std::function<void(Door&)>& step, platform::FakeDoor& fake) {
+  try {
+    step(fake.door);
+    return true;
+  } catch (const DoorError&) {
+  } catch (const DoorExit&) {
+  }
+  return false;
+}
+
+inline std::string_view AsText(const uint8_t* data, size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+}  // namespace lintel::fuzz
