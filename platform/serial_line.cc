@@ -1,5 +1,6 @@
 // The line driver: opening each kind of line, the receive buffer filled on
-// every poll, sending with waits in poll, and giving everything back.
+// every poll, telnet and the character set on the way in and out, sending
+// with waits in poll, and giving everything back.
 #include "platform/serial_line.h"
 
 #include <fcntl.h>
@@ -10,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/serial_tty.h"
 #include "platform/signals.h"
@@ -32,9 +35,45 @@ constexpr int kModemOut = TIOCM_DTR | TIOCM_RTS;
 // A peer that floods the line cannot keep a flush going for ever.
 constexpr int kFlushRounds = 16;
 
+OpenResult Refused(const std::string& name, const std::string& value, int16_t errNumber,
+                   const std::string& why) {
+  return {.errNumber = errNumber, .detail = name + "=" + value + ": " + why};
+}
+
 OpenResult Refused(const LineSetting& s, int16_t errNumber, const std::string& why) {
-  std::string shown = s.value.empty() ? "stdio" : s.value;
-  return {.errNumber = errNumber, .detail = s.name + "=" + shown + ": " + why};
+  return Refused(s.name, s.value.empty() ? "stdio" : s.value, errNumber, why);
+}
+
+// The values a translation setting takes, matched without regard to case.
+struct Choice {
+  std::string_view name;
+  bool on;
+};
+
+constexpr std::array<Choice, 2> kTelnetChoices{{
+    {.name = "on", .on = true},
+    {.name = "off", .on = false},
+}};
+
+constexpr std::array<Choice, 3> kCharsetChoices{{
+    {.name = "cp437", .on = false},
+    {.name = "utf-8", .on = true},
+    {.name = "utf8", .on = true},
+}};
+
+template <size_t N>
+std::optional<bool> Choose(const std::array<Choice, N>& choices, std::string_view value) {
+  for (const Choice& c : choices) {
+    if (c.name.size() != value.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < value.size() && same; ++i) {
+      char v = value[i];
+      if (v >= 'A' && v <= 'Z') v = static_cast<char>(v - 'A' + 'a');
+      same = v == c.name[i];
+    }
+    if (same) return c.on;
+  }
+  return std::nullopt;
 }
 
 std::string ErrnoText(int err) { return std::strerror(err); }
@@ -110,7 +149,10 @@ OpenResult SystemSerialPort::Open(int16_t port, int16_t /*irq*/, int16_t dataBit
                                   int32_t speed, int16_t handshake) {
   Close();
   if (port == 0) return {};
-  LineSettingResult looked = LookUpLineSetting(dos_, port);
+  Codec codec;
+  OpenResult wanted = ReadCodec(codec);
+  if (!wanted.ok()) return wanted;
+  LineSettingResult looked = LookUpLine(port);
   if (!looked.ok()) return Refused(looked.setting, kDeviceUnavailable, looked.error);
   const LineSetting& s = looked.setting;
   OpenResult result;
@@ -123,12 +165,51 @@ OpenResult SystemSerialPort::Open(int16_t port, int16_t /*irq*/, int16_t dataBit
                               .handshake = handshake});
       break;
   }
-  if (result.ok()) {
-    open_ = true;
-  } else {
+  if (!result.ok()) {
     GiveBack();
+    return result;
+  }
+  open_ = true;
+  codec_ = codec;
+  // A raw socket starts in line mode with the terminal echoing; a door wants
+  // every key at once and echoes itself.
+  if (codec_.telnet) {
+    std::string offer;
+    telnet_.Offer(offer);
+    Transmit(offer);
   }
   return result;
+}
+
+void SystemSerialPort::SetDefaults(const LineDefaults& defaults) { defaults_ = defaults; }
+
+// A sysop's setting wins over what the drop file says; a drop-file value
+// that names no known character set leaves the door's own.
+OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
+  codec.telnet = defaults_.telnet;
+  codec.utf8 = Choose(kCharsetChoices, defaults_.charset).value_or(false);
+  const std::string telnet = dos_.GetEnv("LINTEL_TELNET");
+  if (!telnet.empty()) {
+    std::optional<bool> on = Choose(kTelnetChoices, telnet);
+    if (!on) return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable, "wants on or off");
+    codec.telnet = *on;
+  }
+  const std::string charset = dos_.GetEnv("LINTEL_CHARSET");
+  if (!charset.empty()) {
+    std::optional<bool> utf8 = Choose(kCharsetChoices, charset);
+    if (!utf8) {
+      return Refused("LINTEL_CHARSET", charset, kDeviceUnavailable, "wants cp437 or utf-8");
+    }
+    codec.utf8 = *utf8;
+  }
+  return {};
+}
+
+// The line no setting names is the one the drop file gave, if it gave one.
+LineSettingResult SystemSerialPort::LookUpLine(int16_t port) {
+  LineSettingResult looked = LookUpLineSetting(dos_, port);
+  if (!looked.setting.value.empty() || defaults_.line.empty()) return looked;
+  return ParseLineSetting("drop-file line", defaults_.line);
 }
 
 void SystemSerialPort::UseDescriptors(int readFd, int writeFd, bool owned) {
@@ -249,6 +330,10 @@ void SystemSerialPort::GiveBack() {
   savedModemLines_ = savedNoDelay_ = -1;
   received_.clear();
   head_ = 0;
+  codec_ = {};
+  telnet_ = TelnetFilter{};
+  fromCaller_.Reset();
+  replies_.clear();
 }
 
 void SystemSerialPort::Close() {
@@ -273,7 +358,7 @@ OpenResult SystemSerialPort::Refresh() {
 }
 
 size_t SystemSerialPort::Room() const {
-  size_t held = received_.size() - head_;
+  size_t held = received_.size() - head_ + replies_.size();
   return held >= kReceiveCap ? 0 : kReceiveCap - held;
 }
 
@@ -299,11 +384,7 @@ size_t SystemSerialPort::Pump() {
       n = read(readFd_, chunk, want);
     }
     if (n > 0) {
-      if (head_ > 0 && head_ == received_.size()) {
-        received_.clear();
-        head_ = 0;
-      }
-      received_.append(chunk, static_cast<size_t>(n));
+      Take(std::string_view(chunk, static_cast<size_t>(n)));
       taken += static_cast<size_t>(n);
       continue;
     }
@@ -317,6 +398,39 @@ size_t SystemSerialPort::Pump() {
     break;
   }
   return taken;
+}
+
+// Raw bytes from the line into the buffer as the door's bytes; telnet
+// answers wait in replies_. Neither step ever makes more than it was given.
+void SystemSerialPort::Take(std::string_view raw) {
+  if (head_ > 0 && head_ == received_.size()) {
+    received_.clear();
+    head_ = 0;
+  }
+  if (codec_.telnet) {
+    decoded_.clear();
+    telnet_.Decode(raw, decoded_, replies_);
+    raw = decoded_;
+  }
+  if (codec_.utf8) {
+    fromCaller_.Decode(raw, received_);
+  } else {
+    received_.append(raw);
+  }
+}
+
+void SystemSerialPort::Receive() {
+  Pump();
+  SendReplies();
+}
+
+// Telnet answers go out as soon as the line takes them, without waiting;
+// what the line does not take leads the next send.
+void SystemSerialPort::SendReplies() {
+  if (replies_.empty() || gone_) return;
+  std::string_view rest = replies_;
+  if (WriteSome(rest) == WriteOutcome::Gone) gone_ = true;
+  replies_.erase(0, replies_.size() - rest.size());
 }
 
 bool SystemSerialPort::CarrierGone() {
@@ -339,11 +453,13 @@ void SystemSerialPort::FlushInput() {
   }
   received_.clear();
   head_ = 0;
+  fromCaller_.Reset();
+  SendReplies();
 }
 
 int16_t SystemSerialPort::InputWaiting() {
   if (!open_) return 0;
-  Pump();
+  Receive();
   if (CarrierGone()) {
     RaiseCarrierLoss();
     return 0;
@@ -353,7 +469,7 @@ int16_t SystemSerialPort::InputWaiting() {
 
 uint8_t SystemSerialPort::ReadByte() {
   if (!open_) return 0;
-  if (!HasBufferedInput()) Pump();
+  if (!HasBufferedInput()) Receive();
   if (!HasBufferedInput()) return 0;
   auto byte = static_cast<uint8_t>(received_[head_++]);
   if (head_ == received_.size()) {
@@ -365,7 +481,7 @@ uint8_t SystemSerialPort::ReadByte() {
 
 int16_t SystemSerialPort::NoCarrier() {
   if (!open_) return 0;
-  Pump();
+  Receive();
   return CarrierGone() ? 1 : 0;
 }
 
@@ -423,8 +539,26 @@ void SystemSerialPort::Send(std::string_view text) {
     RaiseCarrierLoss();
     return;
   }
-  while (!text.empty()) {
-    WriteOutcome w = WriteSome(text);
+  if (!codec_.telnet && !codec_.utf8) {
+    Transmit(text);
+    return;
+  }
+  // Pending answers lead, so the text still goes out in one write.
+  std::string wire = std::move(replies_);
+  replies_.clear();
+  // UTF-8 never holds a 255, so only CP437 text needs telnet's doubling.
+  if (codec_.utf8) {
+    AppendCp437AsUtf8(text, wire);
+  } else {
+    TelnetFilter::Encode(text, wire);
+  }
+  Transmit(wire);
+  SendReplies();  // answers to what arrived while the send waited
+}
+
+void SystemSerialPort::Transmit(std::string_view wire) {
+  while (!wire.empty()) {
+    WriteOutcome w = WriteSome(wire);
     if (w == WriteOutcome::Wrote) continue;
     if (w == WriteOutcome::Gone) gone_ = true;
     if (w == WriteOutcome::Gone || !WaitWritable()) {

@@ -2,7 +2,9 @@
 // door's stdio, an inherited socket or tty descriptor, a TCP connection or
 // a tty device. It buffers received bytes whenever the door polls, watches
 // for the far end hanging up (or DCD on a port with modem lines) and gives
-// back every terminal setting and modem line it changed.
+// back every terminal setting and modem line it changed. On a telnet
+// socket or for a UTF-8 caller it translates both ways, so the door sees
+// only CP437 bytes.
 #pragma once
 
 #include <termios.h>
@@ -12,9 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/charset.h"
 #include "platform/dos.h"
 #include "platform/serial_port.h"
 #include "platform/serial_setting.h"
+#include "platform/telnet.h"
 
 namespace lintel::platform {
 
@@ -37,6 +41,7 @@ class SystemSerialPort final : public SerialPort {
   int WaitFd() const override;
   bool IsOpen() const override;
   bool HasBufferedInput() const override;
+  void SetDefaults(const LineDefaults& defaults) override;
 
  private:
   // A terminal whose settings the driver changed: what it wants while the
@@ -54,6 +59,14 @@ class SystemSerialPort final : public SerialPort {
     int16_t handshake = 0;
   };
   enum class WriteOutcome { Wrote, WouldBlock, Gone };
+  // How the bytes on the line differ from the door's: telnet, UTF-8.
+  struct Codec {
+    bool telnet = false;
+    bool utf8 = false;
+  };
+
+  OpenResult ReadCodec(Codec& codec);
+  LineSettingResult LookUpLine(int16_t port);
 
   OpenResult OpenStdio(const LineSetting& s);
   OpenResult OpenDescriptor(const LineSetting& s);
@@ -64,6 +77,10 @@ class SystemSerialPort final : public SerialPort {
   void GiveBack();
 
   size_t Pump();
+  void Take(std::string_view raw);
+  void Receive();
+  void SendReplies();
+  void Transmit(std::string_view wire);
   bool CarrierGone();
   WriteOutcome WriteSome(std::string_view& text);
   bool WaitWritable();
@@ -85,6 +102,12 @@ class SystemSerialPort final : public SerialPort {
   size_t terminalCount_ = 0;
   std::string received_;
   size_t head_ = 0;
+  LineDefaults defaults_;
+  Codec codec_;
+  TelnetFilter telnet_;
+  Utf8ToCp437 fromCaller_;
+  std::string decoded_;  // telnet's output before the character set, reused
+  std::string replies_;  // telnet answers not yet taken by the line
 };
 
 }  // namespace lintel::platform
