@@ -6,7 +6,6 @@
 // 3010 the chosen writer.
 #include "dropfile/select.h"
 
-#include <array>
 #include <string_view>
 
 #include "door/base/clock_delay.h"
