@@ -17,11 +17,11 @@ ConsoleChoice Headless(std::string error = {}) {
   return ConsoleChoice{nullptr, std::make_unique<HeadlessKeyboard>(), std::move(error)};
 }
 
-ConsoleChoice OnStdio(bool lineOnStdio, Clock& clock) {
-  if (!isatty(0) || !isatty(1))
-    return Headless("LINTEL_CONSOLE=tty: descriptors 0 and 1 are not a terminal");
+ConsoleChoice OnStdio(bool lineOnStdio, Clock* clock) {
   // The caller would see the sysop's screen and the sysop's keys would be the caller's.
   if (lineOnStdio) return Headless("LINTEL_CONSOLE=tty: descriptors 0 and 1 carry the caller's line");
+  if (!isatty(0) || !isatty(1))
+    return Headless("LINTEL_CONSOLE=tty: descriptors 0 and 1 are not a terminal");
   std::string error;
   auto presenter = Presenter::Open(1, Presenter::Ownership::Borrowed, error);
   if (!presenter) return Headless("LINTEL_CONSOLE=tty: " + error);
@@ -29,7 +29,7 @@ ConsoleChoice OnStdio(bool lineOnStdio, Clock& clock) {
   return ConsoleChoice{std::move(presenter), std::move(keyboard), {}};
 }
 
-ConsoleChoice OnDevice(const std::string& path, Clock& clock) {
+ConsoleChoice OnDevice(const std::string& path, Clock* clock) {
   int fd;
   do fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
@@ -55,9 +55,7 @@ ConsoleChoice OnDevice(const std::string& path, Clock& clock) {
   return ConsoleChoice{std::move(presenter), std::move(keyboard), {}};
 }
 
-}  // namespace
-
-ConsoleChoice SelectConsole(std::string_view setting, bool lineOnStdio, Clock& clock) {
+ConsoleChoice Select(std::string_view setting, bool lineOnStdio, Clock* clock) {
   if (setting.empty()) {
     if (isatty(0) && isatty(1) && !lineOnStdio) return OnStdio(false, clock);
     return Headless();
@@ -65,6 +63,16 @@ ConsoleChoice SelectConsole(std::string_view setting, bool lineOnStdio, Clock& c
   if (setting == "none") return Headless();
   if (setting == "tty") return OnStdio(lineOnStdio, clock);
   return OnDevice(std::string(setting), clock);
+}
+
+}  // namespace
+
+ConsoleChoice SelectConsole(std::string_view setting, bool lineOnStdio, Clock& clock) {
+  return Select(setting, lineOnStdio, &clock);
+}
+
+ConsoleChoice SelectConsole(std::string_view setting, bool lineOnStdio) {
+  return Select(setting, lineOnStdio, nullptr);
 }
 
 }  // namespace lintel::platform

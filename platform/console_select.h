@@ -20,6 +20,9 @@ struct ConsoleChoice {
 
 // setting: the LINTEL_CONSOLE text ("" when unset): "tty", "none" or a
 // device path. lineOnStdio: the caller's line is on descriptors 0 and 1.
+// clock: the keyboard's "now" for the lone-Escape deadline.
 ConsoleChoice SelectConsole(std::string_view setting, bool lineOnStdio, Clock& clock);
+// The same on the machine's clock.
+ConsoleChoice SelectConsole(std::string_view setting, bool lineOnStdio);
 
 }  // namespace lintel::platform

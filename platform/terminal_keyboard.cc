@@ -8,8 +8,8 @@
 
 namespace lintel::platform {
 
-TerminalKeyboard::TerminalKeyboard(int fd, Ownership ownership, Clock& clock)
-    : fd_(fd), ownership_(ownership), clock_(clock) {}
+TerminalKeyboard::TerminalKeyboard(int fd, Ownership ownership, Clock* clock)
+    : fd_(fd), ownership_(ownership), clock_(clock ? *clock : systemClock_) {}
 
 TerminalKeyboard::~TerminalKeyboard() {
   if (ownership_ == Ownership::Owned) close(fd_);

@@ -12,7 +12,8 @@ namespace lintel::platform {
 class TerminalKeyboard final : public Keyboard {
  public:
   enum class Ownership { Borrowed, Owned };  // Owned: closed on destruction
-  TerminalKeyboard(int fd, Ownership ownership, Clock& clock);
+  // clock: where "now" comes from for the Escape deadline (the machine's when null).
+  TerminalKeyboard(int fd, Ownership ownership, Clock* clock = nullptr);
   ~TerminalKeyboard() override;
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
@@ -26,6 +27,7 @@ class TerminalKeyboard final : public Keyboard {
 
   int fd_;
   Ownership ownership_;
+  SystemClock systemClock_;
   Clock& clock_;
   KeyDecoder decoder_;
   bool gone_ = false;  // the terminal hung up: no more keys, nothing to wait on
