@@ -256,7 +256,8 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
       return;
     } else if (Printable(callerKey) || Printable(localKey)) {
       if (!AboveAscii(callerKey) && !AboveAscii(localKey)) {
-        const std::string& key = localKey.empty() ? callerKey : localKey;
+        // Both printable in one pass: the sysop's key wins.
+        const std::string& key = Printable(localKey) ? localKey : callerKey;
         if (Labelled(110, [&] { return Accept(door, key, foreground, background, now); })) return;
         CheckEvents(door);
         if (maxLength > 0 && static_cast<int>(s.inputResult.size()) >= maxLength) {

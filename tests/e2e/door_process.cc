@@ -38,8 +38,18 @@ VirtualTerminal::VirtualTerminal(int rows, int cols) : rows_(rows), cols_(cols) 
 
 VirtualTerminal::~VirtualTerminal() { vterm_free(vt_); }
 
+void VirtualTerminal::SetUtf8(bool on) { vterm_set_utf8(vt_, on ? 1 : 0); }
+
 void VirtualTerminal::Feed(const std::string& bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+std::string VirtualTerminal::TakeOutput() {
+  char buf[256];
+  std::string out;
+  size_t n;
+  while ((n = vterm_output_read(vt_, buf, sizeof buf)) > 0) out.append(buf, n);
+  return out;
 }
 
 std::string VirtualTerminal::Row(int row) const {
@@ -67,7 +77,9 @@ VirtualTerminal::CellInfo VirtualTerminal::Cell(int row, int col) const {
                   cell.attrs.bold != 0};
 }
 
-DoorProcess::DoorProcess(const DoorRun& run) {
+DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
+  if (run.callerUtf8) caller_.SetUtf8(true);
+  sysop_.SetUtf8(true);
   int sysopSlave = -1;
   std::string sysopName;
   if (run.sysopPty) {
@@ -132,6 +144,8 @@ void DoorProcess::Pump(int ms) {
         std::string bytes(buf, static_cast<size_t>(n));
         callerBytes_ += bytes;
         caller_.Feed(bytes);
+        std::string reply = caller_.TakeOutput();
+        if (answerProbe_ && !reply.empty()) Send(reply);
         continue;
       }
       if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
@@ -166,6 +180,12 @@ bool DoorProcess::WaitForSysopText(const std::string& text, int ms) {
 void DoorProcess::Send(const std::string& bytes) {
   if (master_ >= 0 && write(master_, bytes.data(), bytes.size()) < 0) {
     // The door may already be gone; the test judges by its exit.
+  }
+}
+
+void DoorProcess::SendSysop(const std::string& bytes) {
+  if (sysopMaster_ >= 0 && write(sysopMaster_, bytes.data(), bytes.size()) < 0) {
+    // As for Send.
   }
 }
 

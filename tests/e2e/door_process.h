@@ -21,6 +21,7 @@ class VirtualTerminal {
   VirtualTerminal(const VirtualTerminal&) = delete;
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
   void Feed(const std::string& bytes);
+  void SetUtf8(bool on);
   // The text of a row (1-based), trailing blanks removed.
   std::string Row(int row) const;
   std::string Text() const;
@@ -32,6 +33,8 @@ class VirtualTerminal {
     bool bold;
   };
   CellInfo Cell(int row, int col) const;
+  // What the terminal answers (the reply to a cursor-position request).
+  std::string TakeOutput();
 
  private:
   VTerm* vt_;
@@ -44,6 +47,8 @@ struct DoorRun {
   std::vector<std::string> args;         // after the program name
   std::map<std::string, std::string> env;
   bool sysopPty = false;                  // LINTEL_CONSOLE names a second pty
+  bool answerProbe = true;                // the caller's terminal answers ESC [6n
+  bool callerUtf8 = false;                // the caller's terminal decodes UTF-8
 };
 
 class DoorProcess {
@@ -59,6 +64,8 @@ class DoorProcess {
   bool WaitForText(const std::string& text, int ms);
   bool WaitForSysopText(const std::string& text, int ms);
   void Send(const std::string& bytes);
+  // Keys typed on the sysop's terminal.
+  void SendSysop(const std::string& bytes);
   // The caller hangs up: the pty master is closed.
   void HangUp();
   void Signal(int sig);
@@ -79,6 +86,7 @@ class DoorProcess {
   std::string callerBytes_;
   VirtualTerminal caller_;
   VirtualTerminal sysop_;
+  bool answerProbe_ = true;
   bool exited_ = false;
   int status_ = 0;
 };

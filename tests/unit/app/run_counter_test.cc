@@ -159,7 +159,9 @@ TEST_F(RunCounterTest, ShortCountFileIsInputPastEndAndWritesNothing) {
 TEST_F(RunCounterTest, MissingFilesAreFileNotFound) {
   for (const char* file : {"BECK!.SYS", "BECK!.SPE", "BECK!.USR"}) {
     SCOPED_TRACE(file);
-    SetUp();
+    Spit("BECK!.SYS", "0\r\n");
+    Spit("BECK!.SPE", "");
+    Spit("BECK!.USR", "0\r\n");
     fs::remove(file);
     try {
       Count("A");

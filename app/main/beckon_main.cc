@@ -1,0 +1,112 @@
+// The beckon program: builds the door from the machine's services, runs the
+// main flow, and turns the ways it can end into an exit code with the line
+// and the sysop's terminal always given back.
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "app/main_flow.h"
+#include "app/usage.h"
+#include "door/base/door_error.h"
+#include "door/base/numbers.h"
+#include "door/error_trap.h"
+#include "platform/clock.h"
+#include "platform/console_select.h"
+#include "platform/dos.h"
+#include "platform/local_screen.h"
+#include "platform/presenter.h"
+#include "platform/serial_line.h"
+#include "platform/serial_setting.h"
+#include "platform/signals.h"
+#include "platform/terminal_restore.h"
+
+namespace {
+
+using namespace lintel;
+
+// The keyboard of whatever console is chosen, chosen once the line is known.
+class ConsoleKeyboard final : public platform::Keyboard {
+ public:
+  void Use(std::unique_ptr<platform::Keyboard> keyboard) { inner_ = std::move(keyboard); }
+  std::string ReadKey() override { return inner_ ? inner_->ReadKey() : std::string(); }
+  int WaitFd() const override { return inner_ ? inner_->WaitFd() : -1; }
+  int PendingMs() override { return inner_ ? inner_->PendingMs() : -1; }
+
+ private:
+  std::unique_ptr<platform::Keyboard> inner_;
+};
+
+// Whether the caller's line is the door's own stdio, which then cannot be
+// the sysop's terminal too.
+bool LineOnStdio(Door& door) {
+  if (door.state.localMode == 1) return false;
+  platform::LineSettingResult found = platform::LookUpLineSetting(door.dos, door.state.comPort);
+  if (!found.ok()) return false;
+  const platform::LineSetting& s = found.setting;
+  if (s.value.empty() && !door.lineDefaults.line.empty()) {
+    found = platform::ParseLineSetting(s.name, door.lineDefaults.line);
+  }
+  const platform::LineSetting& line = found.setting;
+  return line.kind == platform::LineKind::Stdio ||
+         (line.kind == platform::LineKind::Descriptor && (line.fd == 0 || line.fd == 1));
+}
+
+void AttachConsole(Door& door, ConsoleKeyboard& keyboard, bool lineOnStdio) {
+  platform::ConsoleChoice choice =
+      platform::SelectConsole(door.dos.GetEnv("LINTEL_CONSOLE"), lineOnStdio, door.clock);
+  if (!choice.error.empty()) RaiseDoorError(68, choice.error);
+  if (choice.presenter) door.local.AttachPresenter(std::move(choice.presenter));
+  if (choice.keyboard) keyboard.Use(std::move(choice.keyboard));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(beckon::UsageText(), stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs(beckon::VersionText(), stdout);
+    return 0;
+  }
+
+  platform::InstallHangupHandlers();
+  platform::InstallFatalSignalHandlers();
+
+  DoorState state;
+  platform::SystemDos dos(argc, argv);
+  platform::SystemClock clock;
+  platform::SystemSerialPort line(dos);
+  platform::LocalScreen local;
+  ConsoleKeyboard keyboard;
+  platform::CarrierLossEvent carrier;
+  Door door(state, clock, line, keyboard, local, dos, carrier);
+  line.SetCarrierEvent(&carrier);
+  door.skipPauses = !dos.GetEnv("LINTEL_TEST_NO_PAUSES").empty();
+  door.testKeyboardTimeout = ToInt16(ParseNumber(dos.GetEnv("LINTEL_TEST_KEYBOARD_TIMEOUT")));
+
+  int code = 0;
+  try {
+    try {
+      // An explicit console shows the door's screen from the first message on;
+      // the default depends on the line, which start-up finds out.
+      const bool explicitConsole = !dos.GetEnv("LINTEL_CONSOLE").empty();
+      if (explicitConsole) AttachConsole(door, keyboard, false);
+      door.lineDecided = [&](Door& d) {
+        if (!explicitConsole) AttachConsole(d, keyboard, LineOnStdio(d));
+      };
+      beckon::RunBeckon(door);
+    } catch (const DoorError& error) {
+      DoorCoreTrap(door, error);
+    } catch (const std::bad_alloc&) {
+      DoorCoreTrap(door, DoorError{7, 0, "out of memory"});
+    }
+  } catch (const DoorExit& exit) {
+    code = exit.code;
+  }
+  line.Close();
+  local.Present();
+  return code;
+}

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Builds and runs the whole test suite: once as released (warnings fatal),
+# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/setup.sh
+jobs=$(nproc)
+LINTEL_CMAKE_FLAGS="-DLINTEL_WERROR=ON" sh scripts/build.sh
+ctest --test-dir build --output-on-failure -j "$jobs"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLINTEL_WERROR=ON \
+      -DLINTEL_SANITIZE=ON -DLINTEL_BENCH=OFF >/dev/null
+cmake --build build-sanitize
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

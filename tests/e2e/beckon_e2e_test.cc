@@ -1,0 +1,177 @@
+// The real beckon binary run as a Linux BBS runs a door: the caller on its
+// stdio through a pty with libvterm as the caller's terminal, the sysop's
+// screen on a second pty or nowhere.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "tests/e2e/door_process.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Node {
+  fs::path dir;
+  explicit Node(const std::string& name, const std::string& speed = "38400",
+                const std::string& mode = "0") {
+    dir = MakeNodeDir(name);
+    WriteFile(dir / "DOOR.CFG", "DOOR.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
+    WriteFile(dir / "DOOR.SYS", DoorSys("JOHN DOE", speed));
+    WriteFile(dir / "BECK!.SYS", mode + "\r\n");
+    WriteFile(dir / "BECK!.SPE", "");
+    WriteFile(dir / "BECK!.USR", "0\r\n");
+  }
+  ~Node() { fs::remove_all(dir); }
+  DoorRun Run() const {
+    DoorRun run;
+    run.nodeDir = dir;
+    run.args = {"DOOR.CFG"};
+    run.env = {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}};
+    return run;
+  }
+  std::string Counts() const { return ReadFile(dir / "BECK!.USR"); }
+  std::vector<std::string> DropLines() const {
+    std::vector<std::string> lines;
+    std::string text = ReadFile(dir / "DOOR.SYS");
+    size_t at = 0, end;
+    while ((end = text.find("\r\n", at)) != std::string::npos) {
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return lines;
+  }
+};
+
+TEST(BeckonE2E, RemoteCallInModeZeroShowsThePleaAndEndsOnEnter) {
+  Node node("plea");
+  DoorRun run = node.Run();
+  run.env.erase("LINTEL_TEST_NO_PAUSES");
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForText("Loading Beckon! v1.00 please wait.....", 5000))
+      << door.Caller().Text();
+  VirtualTerminal::CellInfo cell = door.Caller().Cell(1, 1);
+  EXPECT_EQ(cell.ch, 'L');
+  EXPECT_TRUE(cell.blink);
+  EXPECT_EQ(cell.bg, 4) << "blue, in the ANSI palette order";
+  ASSERT_TRUE(door.WaitForText("this door 1 time(s) so far.", 8000)) << door.Caller().Text();
+  EXPECT_EQ(door.Caller().Row(15).substr(39), "JOHN DOE you have played");
+  EXPECT_NE(door.Caller().Text().find("Press <ENTER> to Continue"), std::string::npos);
+  door.Send("\r");
+  EXPECT_EQ(door.Wait(5000), 0);
+  EXPECT_EQ(node.Counts(), "1\r\n\"JOHN DOE\",1\r\n");
+  std::vector<std::string> lines = node.DropLines();
+  ASSERT_EQ(lines.size(), 52u) << "the drop file is written back whole";
+  EXPECT_EQ(lines[9], "JOHN DOE");
+}
+
+TEST(BeckonE2E, ModeFiveShowsThePleaOnTheFifthRunOnly) {
+  Node node("mode5", "38400", "5");
+  for (int run = 1; run <= 5; ++run) {
+    SCOPED_TRACE(run);
+    DoorProcess door(node.Run());
+    if (run < 5) {
+      EXPECT_EQ(door.Wait(8000), 0);
+      EXPECT_EQ(door.Caller().Text().find("time(s) so far"), std::string::npos);
+    } else {
+      ASSERT_TRUE(door.WaitForText("this door 5 time(s) so far.", 8000)) << door.Caller().Text();
+      door.Send("\r");
+      EXPECT_EQ(door.Wait(5000), 0);
+    }
+  }
+}
+
+TEST(BeckonE2E, ExemptCallerAndFullTableLeaveWithoutAPlea) {
+  Node exempt("exempt");
+  WriteFile(exempt.dir / "BECK!.SPE", "john doe\r\n");
+  {
+    DoorProcess door(exempt.Run());
+    EXPECT_EQ(door.Wait(8000), 0);
+    EXPECT_EQ(door.Caller().Text().find("time(s) so far"), std::string::npos);
+  }
+  EXPECT_EQ(exempt.Counts(), "0\r\n");
+
+  Node full("full");
+  std::string table = "500\r\n";
+  for (int i = 1; i <= 500; ++i) table += "\"USER " + std::to_string(i) + "\",1\r\n";
+  WriteFile(full.dir / "BECK!.USR", table);
+  DoorProcess door(full.Run());
+  EXPECT_EQ(door.Wait(8000), 0);
+  EXPECT_EQ(door.Caller().Text().find("time(s) so far"), std::string::npos);
+  EXPECT_EQ(full.Counts(), table);
+}
+
+TEST(BeckonE2E, CallerWithoutAnsiGetsAClearedScreenAndIsNotCounted) {
+  Node node("noansi");
+  DoorRun run = node.Run();
+  run.answerProbe = false;
+  DoorProcess door(run);
+  EXPECT_EQ(door.Wait(8000), 0);
+  EXPECT_EQ(door.Caller().Text().find("Loading"), std::string::npos);
+  EXPECT_NE(door.CallerBytes().find('\f'), std::string::npos) << "a form feed for a plain caller";
+  EXPECT_EQ(node.Counts(), "0\r\n");
+}
+
+TEST(BeckonE2E, CallerWhoHangsUpDuringThePleaHasBeenCounted) {
+  Node node("hangup");
+  DoorProcess door(node.Run());
+  ASSERT_TRUE(door.WaitForText("time(s) so far.", 8000));
+  door.HangUp();
+  EXPECT_EQ(door.Wait(3000), 0);
+  EXPECT_EQ(node.Counts(), "1\r\n\"JOHN DOE\",1\r\n");
+  EXPECT_EQ(node.DropLines().size(), 52u);
+}
+
+TEST(BeckonE2E, HangUpSignalsAtThePromptEndTheDoorInAnOrderlyWay) {
+  for (int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    Node node("signal" + std::to_string(sig));
+    fs::remove(node.dir / "DOOR.SYS");
+    WriteFile(node.dir / "DOOR.SYS", DoorSys("JOHN DOE", "38400", 45));
+    DoorProcess door(node.Run());
+    ASSERT_TRUE(door.WaitForText("time(s) so far.", 8000));
+    door.Signal(sig);
+    EXPECT_EQ(door.Wait(1500), 0);
+    std::vector<std::string> lines = node.DropLines();
+    ASSERT_EQ(lines.size(), 52u);
+    EXPECT_EQ(lines[18], "45") << "minutes left written back, not 0";
+  }
+}
+
+TEST(BeckonE2E, KeyboardTimeoutThroughTheTestHook) {
+  Node node("timeout");
+  DoorRun run = node.Run();
+  run.env["LINTEL_TEST_KEYBOARD_TIMEOUT"] = "2";
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForText("time(s) so far.", 8000));
+  EXPECT_EQ(door.Wait(8000), 0);
+  EXPECT_NE(door.CallerBytes().find("Keyboard timeout after"), std::string::npos);
+  EXPECT_NE(door.CallerBytes().find("Thank you for using "), std::string::npos);
+}
+
+TEST(BeckonE2E, SysopScreenOnItsOwnTerminal) {
+  Node node("sysop");
+  DoorRun run = node.Run();
+  run.env.erase("LINTEL_CONSOLE");
+  run.sysopPty = true;
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForText("time(s) so far.", 8000));
+  ASSERT_TRUE(door.WaitForSysopText("JOHN DOE you have played", 3000)) << door.Sysop().Text();
+  EXPECT_NE(door.Sysop().Row(24).find("JOHN DOE"), std::string::npos) << door.Sysop().Text();
+  EXPECT_NE(door.Sysop().Row(25).find("HOME=Help"), std::string::npos);
+  door.Send("\r");
+  EXPECT_EQ(door.Wait(5000), 0);
+}
+
+TEST(BeckonE2E, MissingConfigurationIsLoggedAndEndsWithZero) {
+  Node node("nocfg");
+  DoorRun run = node.Run();
+  run.args = {"MISSING.CFG"};
+  DoorProcess door(run);
+  EXPECT_EQ(door.Wait(5000), 0);
+  std::string log = ReadFile(node.dir / "LINTEL.ERR");
+  EXPECT_EQ(log.rfind("Lintel: ERROR #  53  in Line", 0), 0u) << log;
+}
+
+}  // namespace
+}  // namespace e2e

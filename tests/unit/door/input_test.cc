@@ -1,0 +1,198 @@
+// GetInput and CheckTime with a scripted line, a scripted keyboard and a
+// fake clock.
+#include "door/input.h"
+
+#include "tests/unit/door/door_fixture.h"
+
+namespace lintel::testing {
+namespace {
+
+class InputTest : public DoorTest {};
+
+struct KeyCase {
+  const char* name;
+  std::string callerBytes;
+  int16_t maxLength;
+  std::string result;
+};
+
+TEST_F(InputTest, CallerKeysAndTheirResults) {
+  const KeyCase cases[] = {
+      {"upper H is the up arrow and discards what was typed", "abH", 0, "UP"},
+      {"P is down", "P", 0, "DOWN"},
+      {"K is left", "K", 0, "LEFT"},
+      {"M is right", "M", 0, "RIGHT"},
+      {"lower h is a character", "h", 1, "h"},
+      {"carriage return with nothing typed", "\r", 0, ""},
+      {"carriage return ends the line", "hello\r", 0, "hello"},
+      {"maxLength 1 ends at the first key", "xy", 1, "x"},
+      {"maxLength 1 also ends at carriage return", "\r", 1, ""},
+      {"127 is accepted", "\x7f\r", 0, "\x7f"},
+      {"128 to 255 are ignored", "\x80\xff" "a\r", 0, "a"},
+      {"backspace on empty does nothing", "\b\bab\b\r", 0, "a"},
+      {"NUL reads as no key", std::string("a\0b\r", 4), 0, "ab"},
+      {"control bytes are not printable", "\x01\x1b" "c\r", 0, "c"},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.line.incoming.clear();
+    f.line.sent.clear();
+    f.line.Type(c.callerBytes);
+    GetInput(door, c.maxLength, 0, 10, 0);
+    EXPECT_EQ(f.state.inputResult, c.result);
+  }
+}
+
+TEST_F(InputTest, BackspaceOnEmptySendsNothing) {
+  f.line.Type("\b\r");
+  f.state.noNewLineOnce = 1;
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_EQ(f.line.sent, "");
+}
+
+TEST_F(InputTest, BackspaceErasesOnBothScreens) {
+  f.state.cursorRow = 5;
+  f.state.cursorColumn = 1;
+  f.line.Type("ab\b");
+  f.line.Type("\r");
+  f.state.noNewLineOnce = 1;
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_EQ(f.state.inputResult, "a");
+  EXPECT_NE(f.line.sent.find("\b \b"), std::string::npos);
+  EXPECT_EQ(f.state.cursorColumn, 2);
+  EXPECT_EQ(f.local.ReadCell(5, 2).ch, ' ');
+  EXPECT_EQ(f.local.ReadCell(5, 1).ch, 'a');
+}
+
+TEST_F(InputTest, LineEndUnlessTheOneShotFlagIsSet) {
+  f.line.Type("a\r");
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_EQ(f.line.sent.substr(f.line.sent.size() - 2), "\r\n");
+  f.line.sent.clear();
+  f.state.noNewLineOnce = 1;
+  f.line.Type("b\r");
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_EQ(f.line.sent.find("\r\n"), std::string::npos);
+  EXPECT_EQ(f.state.noNewLineOnce, 0);
+}
+
+TEST_F(InputTest, WordWrapMovesTheLastWordAndReturns) {
+  f.state.cursorRow = 5;
+  f.state.cursorColumn = 70;
+  f.line.Type("hello worldXYZ");
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_EQ(f.state.inputResult, "hello worl") << "returns with the tail still in the text";
+  EXPECT_EQ(f.state.cursorRow, 6);
+  EXPECT_EQ(f.state.cursorColumn, 5);
+  EXPECT_EQ(f.local.ReadCell(6, 1).ch, 'w');
+  EXPECT_EQ(f.local.ReadCell(5, 76).ch, ' ') << "the tail is erased from the old line";
+}
+
+TEST_F(InputTest, NoWordWrapWithoutABlank) {
+  f.state.cursorColumn = 75;
+  f.line.Type("abcdefghij\r");
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_EQ(f.state.inputResult, "abcdefghij");
+  EXPECT_EQ(f.state.cursorColumn, 1);
+}
+
+TEST_F(InputTest, NegativeTimeLimitActsAsItsSize) {
+  const int64_t start = Now();
+  GetInput(door, 0, -10, 10, 0);
+  EXPECT_EQ(f.state.inputResult, "-1");
+  EXPECT_GT(Now() - start, 10'000);
+  EXPECT_LT(Now() - start, 12'100);
+}
+
+struct TimeoutCase {
+  const char* name;
+  int16_t keyboardTimeout;
+  int endsAfterSeconds;
+  const char* message;
+};
+
+TEST_F(InputTest, KeyboardTimeoutMessagesAndTheFloor) {
+  const TimeoutCase cases[] = {
+      {"the application's 240", 240, 241, "Keyboard timeout after 4.0 minutes . . ."},
+      {"90 seconds", 90, 91, "Keyboard timeout after 1.50 minutes . . ."},
+      {"65 seconds", 65, 66, "Keyboard timeout after 1.8 minutes . . ."},
+      {"60 stays", 60, 61, "Keyboard timeout after 1.0 minutes . . ."},
+      {"30 becomes 300", 30, 301, "Keyboard timeout after 5.0 minutes . . ."},
+  };
+  for (const TimeoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.line.sent.clear();
+    f.line.Open(1, 0, 8, 0, 0, 2);
+    door.carrierLostRunning = false;
+    f.state.keyboardTimeout = c.keyboardTimeout;
+    f.state.minutesLeftAtStart = 600;
+    f.clock.SetTime(10, 0, 5);
+    const int64_t start = Now();
+    EXPECT_TRUE(Ends([&] { GetInput(door, 0, 0, 10, 0); }));
+    EXPECT_NE(f.line.sent.find(c.message), std::string::npos) << f.line.sent;
+    // The refresh windows pause 2 s each pass; the timeout itself judges idle seconds.
+    EXPECT_GE(Now() - start, c.endsAfterSeconds * 1000LL);
+  }
+}
+
+TEST_F(InputTest, TimeExpiredEndsAtTheNextPass) {
+  f.state.minutesLeft = 1;
+  EXPECT_TRUE(Ends([&] { GetInput(door, 0, 0, 10, 0); }));
+  EXPECT_NE(f.line.sent.find("Sorry, but your time has expired!"), std::string::npos);
+  EXPECT_NE(f.line.sent.find("Thank you for using "), std::string::npos) << "closing lines";
+}
+
+TEST_F(InputTest, SerialRefreshWindowsKeepTheCall) {
+  // A key at 120 s ends the input after both windows have passed.
+  keyboard.PressAt(Now() + 120'000, "\r");
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_GE(f.line.refreshes, 4);
+  EXPECT_LE(f.line.refreshes, 8);
+  EXPECT_TRUE(f.line.open) << "the line stays open through the refresh";
+}
+
+TEST_F(InputTest, TrueLocalCallNeverRefreshesTheLine) {
+  f.state.localMode = 1;
+  f.state.baudRate = "LOCAL";
+  keyboard.PressAt(Now() + 120'000, "\r");
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_EQ(f.line.refreshes, 0);
+}
+
+TEST_F(InputTest, CarrierGoneEndsWithinOnePass) {
+  f.line.carrier = false;
+  EXPECT_TRUE(Ends([&] { GetInput(door, 0, 0, 10, 0); }));
+  EXPECT_NE(f.local.Screen().Dump().find("Carrier lost ..."), std::string::npos);
+  EXPECT_FALSE(f.line.open) << "the port is released";
+}
+
+TEST_F(InputTest, WaitsInsteadOfSpinning) {
+  keyboard.PressAt(Now() + 60'000, "\r");
+  GetInput(door, 0, 0, 10, 0);
+  // Two status seconds (at :30 and :00) and the first refresh window's edges,
+  // never a pass per millisecond.
+  EXPECT_LT(f.clock.waits, 120);
+}
+
+TEST_F(InputTest, IdleAcrossMidnightIsMeasuredForward) {
+  f.clock.SetTime(23, 59, 50);
+  f.state.startMinute = 23 * 60 + 59;
+  f.state.keyboardTimeout = 240;
+  const int64_t start = Now();
+  EXPECT_TRUE(Ends([&] { GetInput(door, 0, 0, 10, 0); }));
+  EXPECT_GE(Now() - start, 241'000) << "not ended early by a negative difference";
+  EXPECT_NE(f.line.sent.find("Keyboard timeout after 4.0"), std::string::npos);
+}
+
+TEST(DecodeKeyTest, CodesOfKeyTexts) {
+  platform::FakeDoor f;
+  EXPECT_EQ(DecodeKey(f.door, ""), 0);
+  EXPECT_EQ(DecodeKey(f.door, std::string(1, '\0')), 0);
+  EXPECT_EQ(DecodeKey(f.door, "A"), 65);
+  EXPECT_EQ(DecodeKey(f.door, std::string("\0H", 2)), 0x4800);
+  EXPECT_EQ(DecodeKey(f.door, std::string("\0D", 2)), 0x4400);
+  EXPECT_EQ(f.state.lastScanCode, 0x4400);
+}
+
+}  // namespace
+}  // namespace lintel::testing
