@@ -19,15 +19,26 @@ namespace lintel::fuzz {
 
 namespace fs = std::filesystem;
 
+inline fs::path MakeScratchDir() {
+  std::random_device rd;
+  fs::path d = fs::temp_directory_path() / ("lintel-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
+  fs::create_directories(d);
+  setenv("LINTEL_DRIVE_F", d.c_str(), 1);
+  return d;
+}
+
+inline const fs::path& ScratchDir();
+
+inline void RemoveScratchDir() {
+  std::error_code ec;
+  fs::remove_all(ScratchDir(), ec);
+}
+
 inline const fs::path& ScratchDir() {
-  static const fs::path dir = [] {
-    std::random_device rd;
-    fs::path d = fs::temp_directory_path() / ("lintel-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(d);
-    setenv("LINTEL_DRIVE_F", d.c_str(), 1);
-    std::atexit([] { std::error_code ec; fs::remove_all(ScratchDir(), ec); });
-    return d;
-  }();
+  static const fs::path dir = MakeScratchDir();
+  // Registered once the path exists, so it runs before the path is destroyed.
+  static const bool removedAtExit = std::atexit(RemoveScratchDir) == 0;
+  (void)removedAtExit;
   return dir;
 }
 
