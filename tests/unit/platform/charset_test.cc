@@ -47,17 +47,34 @@ const std::vector<InCase>& InCases() {
       {"Ascii", "hello\r", "hello\r"},
       {"BoxDrawing", "╒═╕", "\xd5\xcd\xb8"},
       {"Arrows", "↑↓→←", "\x18\x19\x1a\x1b"},
-      {"Accents", "café über", "caf\x82 \x81" "ber"},
+      {"Accents", "café über",
+       "caf\x82 \x81"
+       "ber"},
       {"EscapeSequence", "\x1b[A\x1b[2~", "\x1b[A\x1b[2~"},
       {"ControlsAndNul", "\0\x03\x7f"s, "\0\x03\x7f"s},
       {"NoGlyphDropped", "a€b✓c", "abc"},
       {"FourByteDropped", "x😀y", "xy"},
       {"C1ControlDropped", "\xc2\x9bz", "z"},
-      {"StrayContinuationDropped", "\x80\xbf" "a", "a"},
-      {"OverlongDropped", "\xc0\xaf\xc1\xbf\xe0\x80\xaf" "a", "a"},
-      {"SurrogateDropped", "\xed\xa0\x80" "a", "a"},
-      {"BeyondUnicodeDropped", "\xf4\x90\x80\x80\xf5\x80" "a", "a"},
-      {"NeverInUtf8Dropped", "\xfe\xff" "a", "a"},
+      {"StrayContinuationDropped",
+       "\x80\xbf"
+       "a",
+       "a"},
+      {"OverlongDropped",
+       "\xc0\xaf\xc1\xbf\xe0\x80\xaf"
+       "a",
+       "a"},
+      {"SurrogateDropped",
+       "\xed\xa0\x80"
+       "a",
+       "a"},
+      {"BeyondUnicodeDropped",
+       "\xf4\x90\x80\x80\xf5\x80"
+       "a",
+       "a"},
+      {"NeverInUtf8Dropped",
+       "\xfe\xff"
+       "a",
+       "a"},
       {"BrokenOffThenAscii", "\xe2\x95x", "x"},
       {"BrokenOffThenNewCharacter", "\xe2\xc3\xa9", "\x82"},
       {"HighestWithGlyph", "\u00a0■", "\xff\xfe"},
@@ -115,7 +132,10 @@ TEST(Charset, ResetForgetsAnUnfinishedCharacter) {
   std::string out;
   decoder.Decode("\xe2\x95", out);
   decoder.Reset();
-  decoder.Decode("\x92" "a", out);
+  decoder.Decode(
+      "\x92"
+      "a",
+      out);
   EXPECT_EQ(out, "a");
 }
 
