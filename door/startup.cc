@@ -6,29 +6,17 @@
 
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
+#include "door/base/texts.h"
 #include "door/base/numbers.h"
 #include "door/carrier.h"
 #include "door/shutdown.h"
+#include "dropfile/bbsdev.h"
 #include "dropfile/select.h"
 #include "platform/diagnostic.h"
 #include "screen/clear.h"
 
 namespace lintel {
 namespace {
-
-std::string Trim(const std::string& text) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = text.find_last_not_of(' ');
-  return text.substr(b, e - b + 1);
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 void ReplaceFirst(std::string& text, const std::string& marker, const std::string& value) {
   size_t at = text.find(marker);
@@ -64,7 +52,7 @@ void ReadConfiguration(Door& door, const std::string& configName) {
   // Lines 3 and 4, the sysop's name, must be there but play no further part.
   door.configFile.ReadLine();
   door.configFile.ReadLine();
-  s.dropFilePath = Upper(Trim(line1));
+  s.dropFilePath = UpperCase(Trim(line1));
   ReplaceFirst(s.dropFilePath, "%PCBDRIVE%", door.dos.GetEnv("PCBDRIVE"));
   ReplaceFirst(s.dropFilePath, "%PCBDIR%", door.dos.GetEnv("PCBDIR"));
   s.bbsName = Trim(line2);
@@ -107,7 +95,14 @@ void DoorStartup(Door& door) {
 
   Labelled(30, [&] { ReadConfiguration(door, tail.configName); });
   CheckEvents(door);
-  Labelled(40, [&] { ReadDropFile(door, s.dropFilePath); });
+  // A BBS that writes BBSDEV.DRP names it in the environment; that file then
+  // takes the place of the configuration's drop file (line 2 still gives the
+  // BBS name).
+  Labelled(40, [&] {
+    const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
+    if (bbsdev.empty()) ReadDropFile(door, s.dropFilePath);
+    else ReadBbsdevDrp(door, bbsdev);
+  });
   CheckEvents(door);
 
   if (s.firstName.empty()) {

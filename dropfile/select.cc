@@ -13,6 +13,7 @@
 #include "door/base/text_record_file.h"
 #include "dropfile/callinfo.h"
 #include "dropfile/chaintxt.h"
+#include "dropfile/door32.h"
 #include "dropfile/doorsys.h"
 #include "dropfile/dorinfo.h"
 #include "dropfile/gtuser.h"
@@ -56,7 +57,8 @@ constexpr TooShortRule kTooShort[] = {
   door.local.Print(
       "Configuration error!  You must specify the path to one of the following:\r\n"
       "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
-      "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.\r\n");
+      "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or DOOR32.SYS,\r\n"
+      "or set BBSDEV_DRP to the path of a BBSDEV.DRP.\r\n");
   door.local.Present();
   Delay(door, 3);
   EndProgram();
@@ -91,7 +93,7 @@ constexpr Selection kSelections[] = {
     {.end = "SFDOORS.DAT", .withinLast12 = false, .read = ReadSfdoorsDat},
     {.end = "USERINFO.DAT", .withinLast12 = false, .read = ReadUserinfoWithDoorSys},
     {.end = "GTUSER.BBS", .withinLast12 = false, .read = ReadGtuserWithConfig},
-    // Kinds 10 (DOOR32.SYS) and 11 (BBSDEV.DRP) take their rows here when they come.
+    {.end = "DOOR32.SYS", .withinLast12 = false, .read = ReadDoor32Sys},
 };
 
 bool Matches(const Selection& s, const std::string& path) {
@@ -146,6 +148,8 @@ void WriteDropFile(Door& door) {
         case SfdoorsDat: WriteSfdoorsDat(door); return;
         case UserinfoDat: WriteDoorSys(door, CompanionDoorSysPath(s.dropFilePath)); return;
         case GtuserBbs: return;
+        case Door32Sys: return;
+        case BbsdevDrp: return;
         default:
           ShowLocalMessage(door, "Error writing System File!!");
           Delay(door, 4);

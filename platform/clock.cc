@@ -61,6 +61,8 @@ int64_t SystemClock::MonotonicMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
+int64_t SystemClock::UnixSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
 void SystemClock::Wait(std::span<const int> fds, int timeoutMs) {
   std::vector<pollfd> polled;
   polled.reserve(fds.size() + 1);

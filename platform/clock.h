@@ -1,7 +1,8 @@
 // The door's view of time: the wall clock for seconds of day and the clock
 // and date texts, a monotonic clock for pauses, and the one blocking wait of
 // the program (until a descriptor is readable, a hang-up signal arrives, or
-// the timeout passes). Fakes replace it in tests.
+// the timeout passes), and UTC seconds for absolute times. Fakes replace it
+// in tests.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ class Clock {
   virtual int32_t MillisOfDay() { return SecondsOfDay() * 1000; }
   // Milliseconds on a clock that never jumps.
   virtual int64_t MonotonicMs() = 0;
+  // Seconds since 1970-01-01 00:00:00 UTC, for absolute times a drop file gives.
+  virtual int64_t UnixSeconds() = 0;
   // Blocks until one of fds (negative entries ignored) is readable, a
   // hang-up signal arrives, or timeoutMs passes (negative: no timeout).
   virtual void Wait(std::span<const int> fds, int timeoutMs) = 0;
@@ -36,6 +39,7 @@ class SystemClock final : public Clock {
   std::string DateText() override;
   int32_t MillisOfDay() override;
   int64_t MonotonicMs() override;
+  int64_t UnixSeconds() override;
   void Wait(std::span<const int> fds, int timeoutMs) override;
 };
 

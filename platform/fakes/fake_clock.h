@@ -15,6 +15,9 @@ class FakeClock final : public Clock {
   void SetTime(int h, int m, int s) { ms_ = ((h * 60 + m) * 60 + s) * 1000LL; }
   void Advance(int64_t ms) { ms_ += ms; mono_ += ms; }
   std::string date = "12-20-1992";
+  // UTC seconds at the fake's midnight (1992-12-20T00:00:00Z): the fake's
+  // local time is UTC.
+  int64_t unixMidnight = 724'809'600;
   int waits = 0;
 
   int32_t SecondsOfDay() override { return static_cast<int32_t>((ms_ / 1000) % 86400); }
@@ -27,6 +30,7 @@ class FakeClock final : public Clock {
   std::string DateText() override { return date; }
   int32_t MillisOfDay() override { return static_cast<int32_t>(ms_ % 86'400'000); }
   int64_t MonotonicMs() override { return mono_; }
+  int64_t UnixSeconds() override { return unixMidnight + ms_ / 1000; }
   // A wait passes its whole timeout (or 100 ms when it has none).
   void Wait(std::span<const int>, int timeoutMs) override {
     ++waits;

@@ -77,7 +77,9 @@ TEST_F(SelectTest, UnknownPathShowsTheConfigurationErrorAndEnds) {
       << screen;
   EXPECT_NE(screen.find("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,"),
             std::string::npos);
-  EXPECT_NE(screen.find("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS."), std::string::npos);
+  EXPECT_NE(screen.find("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or DOOR32.SYS,"),
+            std::string::npos);
+  EXPECT_NE(screen.find("or set BBSDEV_DRP to the path of a BBSDEV.DRP."), std::string::npos);
   EXPECT_EQ(fake().local.BellCount(), 1);
   EXPECT_EQ(state().dropFileKind, NoDropFile);
 }

@@ -1,0 +1,334 @@
+// BBSDEV.DRP reader: the version and the connection checked first, the
+// caller's fields from one line table, then what the file says about the
+// line (socket, character set) and the minutes left until the logoff time.
+//
+// Choices: "no limit" (an empty logoff time) is 1440 minutes, and so is a
+// logoff time further away: a door call does not last a day, and the
+// sysop's added minutes then stay far inside 16 bits. A logoff time of
+// another form counts as no limit and is reported on standard error. A
+// socket carries telnet, as a DOOR32.SYS telnet socket does; a serial call
+// is on stdio unless a setting names the device. Only "N" hides the call
+// from the local screen. "sysop" and "cosysop" are the levels 255 and 254.
+//
+// Error labels: 2950 ReadBbsdevDrp, 2960 reading the lines, 2970 the
+// version and the connection, 2980 filling the fields, 2990 the line and
+// the time.
+#include "dropfile/bbsdev.h"
+
+#include <array>
+
+#include "door/base/clock_delay.h"
+#include "door/base/door_error.h"
+#include "door/base/numbers.h"
+#include "dropfile/select.h"
+#include "dropfile/text_rules.h"
+#include "platform/cp437.h"
+#include "platform/diagnostic.h"
+
+namespace lintel {
+namespace {
+
+constexpr int16_t kBbsdevLines = 19;
+constexpr int16_t kNoLimitMinutes = 1440;
+constexpr size_t kShownValue = 40;  // a refused value is cut to this on the screen
+
+enum class Connection { Local, Stdio, Socket, Serial };
+
+struct ConnectionName {
+  std::string_view name;
+  Connection connection;
+  const char* baudRate;  // what the status line shows for the call
+};
+
+constexpr ConnectionName kConnections[] = {
+    {.name = "local", .connection = Connection::Local, .baudRate = "LOCAL"},
+    {.name = "stdio", .connection = Connection::Stdio, .baudRate = "STDIO"},
+    {.name = "socket", .connection = Connection::Socket, .baudRate = "SOCKET"},
+    {.name = "serial", .connection = Connection::Serial, .baudRate = "SERIAL"},
+};
+
+struct LevelName {
+  std::string_view name;
+  int32_t level;
+};
+
+constexpr LevelName kLevels[] = {
+    {.name = "sysop", .level = 255},
+    {.name = "cosysop", .level = 254},
+};
+
+// The character sets the line driver knows; any other leaves the door's own.
+struct CharsetName {
+  std::string_view name;
+  const char* charset;
+};
+
+constexpr CharsetName kCharsets[] = {
+    {.name = "utf-8", .charset = "utf-8"},
+    {.name = "utf8", .charset = "utf-8"},
+    {.name = "ibm437", .charset = "cp437"},
+    {.name = "cp437", .charset = "cp437"},
+};
+
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Ends the program the way the configuration error does, with the reason
+// also on standard error for the BBS's log.
+[[noreturn]] void Refuse(Door& door, const std::string& message) {
+  platform::Diagnostic(message);
+  door.local.Bell();
+  door.local.Print("\r\n" + Utf8TextToCp437(message) + "\r\n");
+  door.local.Present();
+  Delay(door, 3);
+  EndProgram();
+}
+
+std::string Quoted(std::string_view value) { return "\"" + Left(value, kShownValue) + "\""; }
+
+// Version 1 and every 1.x; a new major version may mean anything.
+void CheckVersion(Door& door, const std::string& version) {
+  if (version.substr(0, version.find('.')) == "1") return;
+  Refuse(door, "BBSDEV.DRP version " + Quoted(version) +
+                   " is not supported; this door reads version 1.x.");
+}
+
+const ConnectionName& FindConnection(Door& door, const std::string& type) {
+  const std::string lower = LowerCase(type);
+  for (const ConnectionName& c : kConnections) {
+    if (c.name == lower) return c;
+  }
+  Refuse(door, "BBSDEV.DRP connection type " + Quoted(type) +
+                   " is not supported; this door takes local, stdio, socket or serial.");
+}
+
+void ReadConnection(Door& door, const std::string& type, const std::string& parameter) {
+  DoorState& s = door.state;
+  const ConnectionName& c = FindConnection(door, type);
+  s.baudRate = c.baudRate;
+  s.comPort = c.connection == Connection::Local ? 0 : 1;
+  if (c.connection != Connection::Socket) return;
+  if (!AllDigits(parameter)) {
+    Refuse(door, "BBSDEV.DRP socket connection without a descriptor: line 3 holds " +
+                     Quoted(parameter) + ".");
+  }
+  door.lineDefaults.line = "fd:" + Digits(Number32(parameter));
+  door.lineDefaults.telnet = true;
+}
+
+template <auto Field>
+void ReadUtf8Text(DoorState& s, const std::string& v) { s.*Field = Utf8TextToCp437(v); }
+
+// The alias is also the name the run counter knows the caller by.
+void ReadAlias(DoorState& s, const std::string& v) {
+  s.callerAlias = Utf8TextToCp437(v);
+  s.callerName = s.callerAlias;
+}
+
+void ReadAnsi(DoorState& s, const std::string& v) {
+  s.graphicsText = v;
+  const bool ansi = v == "Y";
+  s.ansiDetected = ansi ? -1 : 0;
+  s.colorEnabled = ansi ? -1 : 0;
+}
+
+void ReadAccessLevel(DoorState& s, const std::string& v) {
+  const std::string lower = LowerCase(v);
+  for (const LevelName& l : kLevels) {
+    if (l.name == lower) {
+      s.securityLevel = l.level;
+      return;
+    }
+  }
+  s.securityLevel = Number32(v);
+}
+
+void ReadLocalDisplay(DoorState& s, const std::string& v) { s.localDisplay = v == "N" ? 0 : -1; }
+
+using S = DoorState;
+
+// Lines 1 to 3, 11 and 12 concern the door and its line, not the state;
+// lines 5 (user key), 6 (width), 9 (RIP), 10 (CTerm), 14 (BBS software)
+// and 16 (sysop alias) fill no field.
+constexpr LineRule kLines[] = {
+    {.line = 4, .read = ReadAlias, .write = nullptr},
+    {.line = 7, .read = ReadInteger<&S::screenLines>, .write = nullptr},
+    {.line = 8, .read = ReadAnsi, .write = nullptr},
+    {.line = 13, .read = ReadUtf8Text<&S::languageText>, .write = nullptr},
+    {.line = 15, .read = ReadUtf8Text<&S::systemName>, .write = nullptr},
+    {.line = 17, .read = ReadAccessLevel, .write = nullptr},
+    {.line = 18, .read = ReadInteger<&S::nodeNumber>, .write = nullptr},
+    {.line = 19, .read = ReadLocalDisplay, .write = nullptr},
+};
+
+std::string CharsetOf(const std::string& name) {
+  const std::string lower = LowerCase(name);
+  for (const CharsetName& c : kCharsets) {
+    if (c.name == lower) return c.charset;
+  }
+  return {};
+}
+
+// Whole minutes until the logoff time, so the door ends before it.
+int16_t MinutesUntil(Door& door, const std::string& logoff) {
+  if (logoff.empty()) return kNoLimitMinutes;
+  std::optional<int64_t> at = ParseUtcTime(logoff);
+  if (!at) {
+    platform::Diagnostic("BBSDEV.DRP logoff time \"" + logoff +
+                         "\" is not of the form YYYY-MM-DDTHH:MM:SSZ; no time limit");
+    return kNoLimitMinutes;
+  }
+  const int64_t seconds = *at - door.clock.UnixSeconds();
+  if (seconds <= 0) return 0;
+  return static_cast<int16_t>(std::min<int64_t>(seconds / 60, kNoLimitMinutes));
+}
+
+// A byte order mark in front of the version is no part of it.
+std::string WithoutByteOrderMark(const std::string& line) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  return line.starts_with(kMark) ? Trim(line.substr(kMark.size())) : line;
+}
+
+int DigitsValue(std::string_view text, size_t at, size_t count) {
+  int value = 0;
+  for (size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[static_cast<size_t>(month - 1)];
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int year, int month, int day) {
+  const int64_t y = month <= 2 ? year - 1 : year;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yearOfEra = y - era * 400;
+  const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+// The byte counts of a UTF-8 sequence by its lead byte, and the range its
+// second byte must lie in (which rules out overlong forms and surrogates).
+struct Utf8Lead {
+  uint8_t first;
+  uint8_t last;
+  int length;
+  uint8_t secondLow;
+  uint8_t secondHigh;
+};
+
+constexpr Utf8Lead kUtf8Leads[] = {
+    {.first = 0xC2, .last = 0xDF, .length = 2, .secondLow = 0x80, .secondHigh = 0xBF},
+    {.first = 0xE0, .last = 0xE0, .length = 3, .secondLow = 0xA0, .secondHigh = 0xBF},
+    {.first = 0xE1, .last = 0xEC, .length = 3, .secondLow = 0x80, .secondHigh = 0xBF},
+    {.first = 0xED, .last = 0xED, .length = 3, .secondLow = 0x80, .secondHigh = 0x9F},
+    {.first = 0xEE, .last = 0xEF, .length = 3, .secondLow = 0x80, .secondHigh = 0xBF},
+    {.first = 0xF0, .last = 0xF0, .length = 4, .secondLow = 0x90, .secondHigh = 0xBF},
+    {.first = 0xF1, .last = 0xF3, .length = 4, .secondLow = 0x80, .secondHigh = 0xBF},
+    {.first = 0xF4, .last = 0xF4, .length = 4, .secondLow = 0x80, .secondHigh = 0x8F},
+};
+
+const Utf8Lead* FindLead(uint8_t byte) {
+  for (const Utf8Lead& l : kUtf8Leads) {
+    if (byte >= l.first && byte <= l.last) return &l;
+  }
+  return nullptr;
+}
+
+// Decodes the character at text[at]; returns the bytes it took (at least
+// one), with codePoint empty when they are no well-formed character.
+size_t DecodeOne(std::string_view text, size_t at, std::optional<char32_t>& codePoint) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(at);
+  codePoint.reset();
+  if (lead < 0x80) {
+    codePoint = lead;
+    return 1;
+  }
+  const Utf8Lead* l = FindLead(lead);
+  if (l == nullptr) return 1;
+  char32_t value = lead & (0xFF >> (l->length + 1));
+  for (int k = 1; k < l->length; ++k) {
+    const size_t i = at + static_cast<size_t>(k);
+    const uint8_t low = k == 1 ? l->secondLow : 0x80;
+    const uint8_t high = k == 1 ? l->secondHigh : 0xBF;
+    // A broken sequence is one "?"; the byte that broke it starts afresh.
+    if (i >= text.size() || byte(i) < low || byte(i) > high) return static_cast<size_t>(k);
+    value = (value << 6) | (byte(i) & 0x3F);
+  }
+  codePoint = value;
+  return static_cast<size_t>(l->length);
+}
+
+}  // namespace
+
+std::string Utf8TextToCp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    std::optional<char32_t> codePoint;
+    at += DecodeOne(utf8, at, codePoint);
+    // Printable ASCII is itself; controls have no glyph of their own here.
+    std::optional<uint8_t> glyph;
+    if (codePoint && *codePoint >= 0x20 && *codePoint < 0x7F) {
+      glyph = static_cast<uint8_t>(*codePoint);
+    } else if (codePoint && *codePoint >= 0x80) {
+      glyph = platform::UnicodeToCp437(*codePoint);
+    }
+    out += glyph ? static_cast<char>(*glyph) : '?';
+  }
+  return out;
+}
+
+std::optional<int64_t> ParseUtcTime(std::string_view text) {
+  constexpr std::string_view kForm = "0000-00-00T00:00:00Z";
+  if (text.size() != kForm.size()) return std::nullopt;
+  for (size_t i = 0; i < kForm.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kForm[i] == '0' ? !digit : text[i] != kForm[i]) return std::nullopt;
+  }
+  const int year = DigitsValue(text, 0, 4);
+  const int month = DigitsValue(text, 5, 2);
+  const int day = DigitsValue(text, 8, 2);
+  const int hour = DigitsValue(text, 11, 2);
+  const int minute = DigitsValue(text, 14, 2);
+  const int second = DigitsValue(text, 17, 2);
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+  // 60 is a leap second.
+  if (hour > 23 || minute > 59 || second > 60) return std::nullopt;
+  return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+void ReadBbsdevDrp(Door& door, const std::string& path) {
+  Labelled(2950, [&] {
+    DoorState& s = door.state;
+    s.dropFileKind = BbsdevDrp;
+    std::vector<std::string> lines =
+        Labelled(2960, [&] { return ReadTextLines(door, path, kBbsdevLines, true, 0); });
+    Labelled(2970, [&] {
+      CheckVersion(door, WithoutByteOrderMark(lines[0]));
+      ReadConnection(door, lines[1], lines[2]);
+    });
+    Labelled(2980, [&] { ApplyLines(s, kLines, lines); });
+    Labelled(2990, [&] {
+      s.minutesLeftAtStart = MinutesUntil(door, lines[10]);
+      door.lineDefaults.charset = CharsetOf(lines[11]);
+    });
+  });
+}
+
+}  // namespace lintel
