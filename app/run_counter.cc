@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "door/base/door_error.h"
+#include "door/base/texts.h"
 #include "door/base/numbers.h"
 #include "platform/files.h"
 
@@ -20,13 +21,6 @@ constexpr const char* kCountFile = "BECK!.USR";
 // Another node may hold the count file while it rewrites it; wait that long.
 constexpr int kLockWaitMs = 10'000;
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 float ReadPleaMode() {
   auto file = lintel::TextRecordFile::OpenForInput(kModeFile, false);
   float mode = file.ReadNumber();
@@ -36,9 +30,9 @@ float ReadPleaMode() {
 
 bool IsExempt(const std::string& callerName) {
   auto file = lintel::TextRecordFile::OpenForInput(kExemptFile, false);
-  const std::string wanted = Upper(callerName);
+  const std::string wanted = lintel::UpperCase(callerName);
   while (!file.AtEnd()) {
-    if (Upper(file.ReadLine()) == wanted) return true;
+    if (lintel::UpperCase(file.ReadLine()) == wanted) return true;
   }
   file.Close();
   return false;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "door/base/door_error.h"
+#include "door/base/texts.h"
 #include "door/carrier.h"
 #include "dropfile/select.h"
 #include "screen/display.h"
@@ -13,13 +14,6 @@
 
 namespace lintel {
 namespace {
-
-std::string Trim(const std::string& text) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = text.find_last_not_of(' ');
-  return text.substr(b, e - b + 1);
-}
 
 // Blanks that centre the measuring text in 80 columns, a half going to even.
 std::string Pad(std::string measuring) {

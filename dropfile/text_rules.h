@@ -12,15 +12,9 @@
 #include <vector>
 
 #include "door/base/door_context.h"
+#include "door/base/texts.h"
 
 namespace lintel {
-
-// Leading and trailing blanks (spaces only, as the BBS writes them) removed.
-std::string Trim(std::string_view text);
-std::string TrimLeft(std::string_view text);
-std::string TrimRight(std::string_view text);
-// Letters a-z upper-cased; every other byte kept.
-std::string UpperCase(std::string_view text);
 
 // Substrings that count from 1 and are cut at the end of the text.
 std::string Left(std::string_view text, size_t count);

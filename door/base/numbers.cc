@@ -3,6 +3,8 @@
 // reader of decimal, &H hex and &O octal number texts.
 #include "door/base/numbers.h"
 
+#include "door/base/texts.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -116,13 +118,6 @@ std::string_view NumberText(std::string_view text) {
 }
 
 std::string SignCharacter(bool negative) { return negative ? "-" : " "; }
-
-std::string Trim(std::string s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
 
 }  // namespace
 
