@@ -4,19 +4,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace lintel;
-  fuzz::ClearScratch();
-  fuzz::PutFile("CHAIN.TXT", fuzz::AsText(data, size));
-  platform::FakeDoor fake;
-  fake.door.skipPauses = true;
-  fake.state.dropFilePath = "F:\\CHAIN.TXT";
-  if (fuzz::RunDoor([](Door& d) { ReadDropFile(d, d.state.dropFilePath); }, fake)) {
-    fake.state.localMode = fake.state.baudRate == "LOCAL" ? 1 : 0;
-    fake.state.minutesLeft = fake.state.minutesLeftAtStart;
-    fuzz::RunDoor([](Door& d) { WriteDropFile(d); }, fake);
-    platform::FakeDoor again;
-    again.door.skipPauses = true;
-    fuzz::RunDoor([](Door& d) { ReadDropFile(d, "F:\\CHAIN.TXT"); }, again);
-  }
+  lintel::fuzz::RoundTripDropFile("CHAIN.TXT", data, size, lintel::ReadDropFile,
+                                  lintel::WriteDropFile);
   return 0;
 }

@@ -70,4 +70,24 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
+// Any bytes as the drop file `name` on drive F:, read and, when the read
+// succeeds, written back and read again.
+inline void RoundTripDropFile(const std::string& name, const uint8_t* data, size_t size,
+                              void (*read)(Door&, const std::string&), void (*write)(Door&)) {
+  ClearScratch();
+  PutFile(name, AsText(data, size));
+  const std::string path = "F:\\" + name;
+  platform::FakeDoor fake;
+  fake.door.skipPauses = true;
+  fake.state.dropFilePath = path;
+  if (RunDoor([&](Door& d) { read(d, path); }, fake)) {
+    fake.state.localMode = fake.state.baudRate == "LOCAL" ? 1 : 0;
+    fake.state.minutesLeft = fake.state.minutesLeftAtStart;
+    RunDoor([&](Door& d) { write(d); }, fake);
+    platform::FakeDoor again;
+    again.door.skipPauses = true;
+    RunDoor([&](Door& d) { read(d, path); }, again);
+  }
+}
+
 }  // namespace lintel::fuzz
