@@ -99,7 +99,12 @@ int main(int argc, char** argv) {
       };
       beckon::RunBeckon(door);
     } catch (const DoorError& error) {
-      DoorCoreTrap(door, error);
+      // The trap of the module the error came from; the door core's clears the screen first.
+      if (error.errLine >= 1000) {
+        ModuleTrap(door, error);
+      } else {
+        DoorCoreTrap(door, error);
+      }
     } catch (const std::bad_alloc&) {
       DoorCoreTrap(door, DoorError{7, 0, "out of memory"});
     }
