@@ -175,3 +175,30 @@ TEST(BeckonE2E, MissingConfigurationIsLoggedAndEndsWithZero) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// As Linux BBS software sets a native door up: an absolute path in the
+// configuration, a lower-case drop file with LF line ends, a cooked pty.
+TEST(BeckonE2E, LinuxStyleDropFileAndPaths) {
+  Node node("linuxstyle");
+  std::string doorSys = DoorSys("JANE ROE", "38400");
+  std::string lf;
+  for (char c : doorSys) {
+    if (c != '\r') lf += c;
+  }
+  fs::remove(node.dir / "DOOR.SYS");
+  WriteFile(node.dir / "door.sys", lf);
+  WriteFile(node.dir / "DOOR.CFG", (node.dir / "door.sys").string() + "\nLinux BBS\nSam\nSysop\n");
+  DoorProcess door(node.Run());
+  ASSERT_TRUE(door.WaitForText("JANE ROE you have played", 8000)) << door.Caller().Text();
+  door.Send("\r");
+  EXPECT_EQ(door.Wait(5000), 0);
+  std::string back = ReadFile(node.dir / "door.sys");
+  EXPECT_EQ(back.substr(0, 7), "COM1:\r\n") << "written back in place, with CR LF";
+  EXPECT_FALSE(fs::exists(node.dir / "DOOR.SYS"));
+}
+
+}  // namespace
+}  // namespace e2e
