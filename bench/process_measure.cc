@@ -4,8 +4,7 @@
 // busy-polling build), the caller-byte-to-echo delay over a pty and a TCP
 // socket (against a one-write C echo), the time to the first byte and of a
 // whole local run (against /bin/true), and the peak memory of a run.
-// Prints one Markdown table. Programs are spawned with posix_spawn, so a
-// child's peak memory is its own and never a copy of this process.
+// Prints one Markdown table.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,7 +13,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,27 +143,64 @@ Spawned Spawn(const std::string& program, const std::vector<std::string>& args, 
 struct Ended {
   int status = -1;
   double wallMs = 0;
-  long maxRssKb = 0;
 };
 
 // Waits up to ms for the child; a child that overstays is killed.
 Ended WaitFor(const Spawned& s, int ms) {
   Ended e;
-  rusage usage{};
   for (int waited = 0;; ++waited) {
-    pid_t r = wait4(s.pid, &e.status, WNOHANG, &usage);
+    pid_t r = waitpid(s.pid, &e.status, WNOHANG);
     if (r == s.pid) break;
     if (waited >= ms * 10) {
       kill(s.pid, SIGKILL);
-      wait4(s.pid, &e.status, 0, &usage);
+      waitpid(s.pid, &e.status, 0);
       e.status = -1;
       break;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   e.wallMs = MsSince(s.started);
-  e.maxRssKb = usage.ru_maxrss;
   return e;
+}
+
+// The child's memory as it ends: it is held at its exit by ptrace, where
+// /proc still shows its peak. (ru_maxrss cannot tell: a spawned child's
+// figure includes the parent's memory from before the exec.)
+struct ExitMemory {
+  long hwmKb = -1, anonKb = -1, fileKb = -1;
+};
+
+ExitMemory StatusMemory(pid_t pid) {
+  ExitMemory m;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    std::sscanf(line.c_str(), "VmHWM: %ld", &m.hwmKb);
+    std::sscanf(line.c_str(), "RssAnon: %ld", &m.anonKb);
+    std::sscanf(line.c_str(), "RssFile: %ld", &m.fileKb);
+  }
+  return m;
+}
+
+// Spawns a traced child and runs it to its end; the memory is -1 where
+// ptrace is refused.
+ExitMemory TracedRun(const std::string& program, const std::vector<std::string>& args,
+                     const fs::path& dir, const std::map<std::string, std::string>& env) {
+  ExitMemory m;
+  Spawned s = Spawn(program, args, dir, env, "");
+  const bool traced = ptrace(PTRACE_SEIZE, s.pid, nullptr, PTRACE_O_TRACEEXIT) == 0;
+  for (int status = 0; waitpid(s.pid, &status, 0) == s.pid;) {
+    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+    if (!traced || !WIFSTOPPED(status)) continue;
+    int pass = 0;
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      m = StatusMemory(s.pid);
+    } else {
+      pass = WSTOPSIG(status);
+    }
+    ptrace(PTRACE_CONT, s.pid, nullptr, pass);
+  }
+  return m;
 }
 
 // ---- the caller's end of a pty ---------------------------------------------
@@ -254,7 +290,7 @@ ProcSample Sample(pid_t pid) {
 }
 
 struct IdleFigures {
-  double cpuMsPerS = 0, tickCpuMsPerS = 0, wakeupsPerS = 0, hwmKb = 0, maxRssKb = 0;
+  double cpuMsPerS = 0, tickCpuMsPerS = 0, wakeupsPerS = 0, hwmKb = 0;
 };
 
 // One run of the door on a pty, waiting at the plea's ENTER prompt.
@@ -280,8 +316,7 @@ IdleFigures IdleOnce(const std::string& beckon, int seconds, const std::string& 
     std::fprintf(stderr, "%s: no ENTER prompt\n", beckon.c_str());
   }
   ReadUntil(pty.master, seen, "\x01never", 2000);
-  Ended e = WaitFor(s, 5000);
-  out.maxRssKb = static_cast<double>(e.maxRssKb);
+  WaitFor(s, 5000);
   fs::remove_all(node);
   return out;
 }
@@ -416,6 +451,16 @@ Ended LocalRunOnce(const std::string& program, bool isDoor) {
   return e;
 }
 
+ExitMemory LocalRunMemory(const std::string& program, bool isDoor) {
+  fs::path node = MakeNode("memory", true, true);
+  std::vector<std::string> args;
+  if (isDoor) args.push_back("DOOR.CFG");
+  ExitMemory m = TracedRun(program, args, node,
+                           {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}});
+  fs::remove_all(node);
+  return m;
+}
+
 // ---- the table --------------------------------------------------------------
 
 void Row(const std::string& what, double value, const std::string& unit, double baseline,
@@ -465,7 +510,7 @@ void MeasureIdle(const Options& o, std::vector<double>& hwm) {
     wake.push_back(d.wakeupsPerS);
     busyCpu.push_back(b.cpuMsPerS);
     busyWake.push_back(b.wakeupsPerS);
-    hwm.push_back(std::max(d.hwmKb, d.maxRssKb));
+    hwm.push_back(d.hwmKb);
   }
   Row("CPU at the ENTER prompt (schedstat)", Median(cpu), "ms/s", Median(busyCpu), "busy poll",
       "<= 0.2 ms/s");
@@ -496,19 +541,28 @@ void MeasureEcho(const Options& o) {
 
 void MeasureRuns(const Options& o, std::vector<double>& hwm) {
   std::vector<double> first, local, truth;
-  std::vector<double> localRss;
+  std::vector<double> hwmDoor, anonDoor, fileDoor, hwmTrue;
   for (int i = 0; i < o.runs * 4; ++i) {
     first.push_back(FirstByteOnce(o.beckon));
-    Ended l = LocalRunOnce(o.beckon, true);
-    local.push_back(l.wallMs);
-    localRss.push_back(static_cast<double>(l.maxRssKb));
+    local.push_back(LocalRunOnce(o.beckon, true).wallMs);
     truth.push_back(LocalRunOnce("/bin/true", false).wallMs);
+  }
+  for (int i = 0; i < o.runs; ++i) {
+    ExitMemory d = LocalRunMemory(o.beckon, true);
+    hwmDoor.push_back(static_cast<double>(d.hwmKb));
+    anonDoor.push_back(static_cast<double>(d.anonKb));
+    fileDoor.push_back(static_cast<double>(d.fileKb));
+    hwmTrue.push_back(static_cast<double>(LocalRunMemory("/bin/true", false).hwmKb));
   }
   Row("start to first byte on the line", Median(first), "ms", Median(truth), "/bin/true run",
       "<= 1.5 ms");
   Row("whole local run, no pauses", Median(local), "ms", Median(truth), "/bin/true run", "-");
-  Row("peak RSS, whole local run", Median(localRss) / 1024, "MB", 0, "", "<= 1.5 MB");
-  Row("peak RSS, remote run at the prompt", Median(hwm) / 1024, "MB", 0, "", "<= 1.5 MB");
+  Row("peak RSS (VmHWM), whole local run", Median(hwmDoor) / 1024, "MB", Median(hwmTrue) / 1024,
+      "/bin/true", "<= 1.5 MB");
+  Row("  of it at the end: anonymous", Median(anonDoor) / 1024, "MB", 0, "", "-");
+  Row("  of it at the end: file-backed (binary, libc, libm)", Median(fileDoor) / 1024, "MB", 0, "",
+      "-");
+  Row("peak RSS (VmHWM), remote run at the prompt", Median(hwm) / 1024, "MB", 0, "", "<= 1.5 MB");
 }
 
 }  // namespace

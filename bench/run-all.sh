@@ -1,0 +1,29 @@
+#!/bin/sh
+# Builds what the measures need (a release build in build-bench, a busy-polling
+# baseline build in build-busy), runs the whole-process measures and the
+# Google Benchmarks, and prints one Markdown table. RUNS sets the number of
+# runs each median is taken over (default 5).
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+sh scripts/setup.sh
+runs="${RUNS:-5}"
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINTEL_TESTS=OFF >/dev/null
+cmake --build build-bench --target beckon lintel_bench echo_door echo_baseline process_measure >/dev/null
+cmake -S . -B build-busy -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINTEL_BUSY_POLL=ON \
+      -DLINTEL_TESTS=OFF -DLINTEL_BENCH=OFF >/dev/null
+cmake --build build-busy --target beckon >/dev/null
+
+cpu="$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')"
+echo "Measured on $(nproc) cores, $cpu, $(date -u +%Y-%m-%d)."
+echo
+build-bench/bench/process_measure --beckon build-bench/beckon --busy-beckon build-busy/beckon \
+  --echo-door build-bench/bench/echo_door --echo-baseline build-bench/bench/echo_baseline \
+  --runs "$runs"
+# Google Benchmarks: the median of the repetitions, as rows of the same table.
+build-bench/bench/lintel_bench --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null |
+  awk -F, '$1 ~ /_median"$/ {
+    name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+    printf "| %s | %.0f %s (CPU %.0f %s) | - | - | - |\n", name, $3, $5, $4, $5
+  }'
