@@ -202,3 +202,44 @@ TEST(BeckonE2E, LinuxStyleDropFileAndPaths) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(BeckonE2E, Utf8CallerSeesTheBoxFrameAsUnicode) {
+  Node node("utf8");
+  DoorRun run = node.Run();
+  run.env["LINTEL_CHARSET"] = "utf-8";
+  run.callerUtf8 = true;
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForText("time(s) so far.", 8000)) << door.Caller().Text();
+  EXPECT_EQ(door.Caller().Cell(15, 5).ch, 0x2552u) << "top left";
+  EXPECT_EQ(door.Caller().Cell(15, 6).ch, 0x2550u) << "double horizontal";
+  EXPECT_EQ(door.Caller().Cell(15, 11).ch, 0x2561u) << "left end of the title";
+  EXPECT_EQ(door.Caller().Cell(16, 5).ch, 0x2502u) << "single vertical";
+  EXPECT_EQ(door.Caller().Cell(20, 30).ch, 0x255Bu) << "bottom right";
+  door.Send("\r");
+  EXPECT_EQ(door.Wait(5000), 0);
+}
+
+TEST(BeckonE2E, HelpAndVersion) {
+  const std::string bin = BeckonBinary().string();
+  struct Case {
+    const char* arg;
+    const char* expect;
+  };
+  for (const Case& c : {Case{"--help", "Usage: beckon CONFIG"}, Case{"--version", "Beckon! v1.00"}}) {
+    SCOPED_TRACE(c.arg);
+    FILE* p = popen((bin + " " + c.arg).c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    EXPECT_NE(out.find(c.expect), std::string::npos) << out;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
