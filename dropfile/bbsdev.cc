@@ -30,7 +30,7 @@ namespace {
 
 constexpr int16_t kBbsdevLines = 19;
 constexpr int16_t kNoLimitMinutes = 1440;
-constexpr size_t kShownValue = 40;  // a refused value is cut to this on the screen
+constexpr size_t kShownValue = 24;  // a refused value is cut so each line fits the screen
 
 enum class Connection { Local, Stdio, Socket, Serial };
 
@@ -84,10 +84,10 @@ bool AllDigits(std::string_view text) {
 
 // Ends the program the way the configuration error does, with the reason
 // also on standard error for the BBS's log.
-[[noreturn]] void Refuse(Door& door, const std::string& message) {
-  platform::Diagnostic(message);
+[[noreturn]] void Refuse(Door& door, const std::string& reason, const std::string& advice) {
+  platform::Diagnostic(reason + " " + advice);
   door.local.Bell();
-  door.local.Print("\r\n" + Utf8TextToCp437(message) + "\r\n");
+  door.local.Print("\r\n" + Utf8TextToCp437(reason) + "\r\n" + Utf8TextToCp437(advice) + "\r\n");
   door.local.Present();
   Delay(door, 3);
   EndProgram();
@@ -98,8 +98,8 @@ std::string Quoted(std::string_view value) { return "\"" + Left(value, kShownVal
 // Version 1 and every 1.x; a new major version may mean anything.
 void CheckVersion(Door& door, const std::string& version) {
   if (version.substr(0, version.find('.')) == "1") return;
-  Refuse(door, "BBSDEV.DRP version " + Quoted(version) +
-                   " is not supported; this door reads version 1.x.");
+  Refuse(door, "BBSDEV.DRP version " + Quoted(version) + " is not supported.",
+         "This door reads version 1.x.");
 }
 
 const ConnectionName& FindConnection(Door& door, const std::string& type) {
@@ -107,8 +107,8 @@ const ConnectionName& FindConnection(Door& door, const std::string& type) {
   for (const ConnectionName& c : kConnections) {
     if (c.name == lower) return c;
   }
-  Refuse(door, "BBSDEV.DRP connection type " + Quoted(type) +
-                   " is not supported; this door takes local, stdio, socket or serial.");
+  Refuse(door, "BBSDEV.DRP connection type " + Quoted(type) + " is not supported.",
+         "This door takes local, stdio, socket or serial.");
 }
 
 void ReadConnection(Door& door, const std::string& type, const std::string& parameter) {
@@ -118,8 +118,8 @@ void ReadConnection(Door& door, const std::string& type, const std::string& para
   s.comPort = c.connection == Connection::Local ? 0 : 1;
   if (c.connection != Connection::Socket) return;
   if (!AllDigits(parameter)) {
-    Refuse(door, "BBSDEV.DRP socket connection without a descriptor: line 3 holds " +
-                     Quoted(parameter) + ".");
+    Refuse(door, "BBSDEV.DRP socket connection without a descriptor.",
+           "Line 3 holds " + Quoted(parameter) + ", not a descriptor number.");
   }
   door.lineDefaults.line = "fd:" + Digits(Number32(parameter));
   door.lineDefaults.telnet = true;
