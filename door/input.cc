@@ -90,6 +90,8 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
   int wait = MsUntilSecond(ms, ahead);
   int pending = door.keyboard.PendingMs();
   if (pending >= 0) wait = std::min(wait, pending);
+  const int carrierPoll = door.line.CarrierPollMs();
+  if (carrierPoll >= 0) wait = std::min(wait, carrierPoll);
   if (door.line.HasBufferedInput()) wait = 0;
   return wait;
 #endif

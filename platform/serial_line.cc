@@ -440,6 +440,10 @@ bool SystemSerialPort::CarrierGone() {
   return lines < 0 || (lines & TIOCM_CAR) == 0;
 }
 
+// DCD dropping on a port with modem lines wakes no poll (CLOCAL is on), so
+// a waiting door looks at it twice a second.
+int SystemSerialPort::CarrierPollMs() const { return open_ && savedModemLines_ >= 0 ? 500 : -1; }
+
 bool SystemSerialPort::HasBufferedInput() const { return open_ && head_ < received_.size(); }
 
 void SystemSerialPort::FlushInput() {

@@ -41,6 +41,7 @@ class SystemSerialPort final : public SerialPort {
   int WaitFd() const override;
   bool IsOpen() const override;
   bool HasBufferedInput() const override;
+  int CarrierPollMs() const override;
   void SetDefaults(const LineDefaults& defaults) override;
 
  private:

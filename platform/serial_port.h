@@ -58,6 +58,9 @@ class SerialPort {
   virtual bool HasBufferedInput() const { return false; }
   // The event that InputWaiting and Send raise.
   void SetCarrierEvent(CarrierLossEvent* event) { event_ = event; }
+  // How often a waiting door must look at the carrier because no descriptor
+  // event tells it (DCD on a port with modem lines), or -1.
+  virtual int CarrierPollMs() const { return -1; }
   // Takes effect at the next Open.
   virtual void SetDefaults(const LineDefaults& defaults) { (void)defaults; }
 
