@@ -93,7 +93,19 @@ bool AllDigits(std::string_view text) {
   EndProgram();
 }
 
-std::string Quoted(std::string_view value) { return "\"" + Left(value, kShownValue) + "\""; }
+// A value from the file as part of a message: control bytes (a lone CR or
+// LF inside a line) would break the one-line diagnostic.
+std::string Printable(std::string_view value) {
+  std::string out(value);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view value) {
+  return "\"" + Printable(Left(value, kShownValue)) + "\"";
+}
 
 // Version 1 and every 1.x; a new major version may mean anything.
 void CheckVersion(Door& door, const std::string& version) {
@@ -126,7 +138,9 @@ void ReadConnection(Door& door, const std::string& type, const std::string& para
 }
 
 template <auto Field>
-void ReadUtf8Text(DoorState& s, const std::string& v) { s.*Field = Utf8TextToCp437(v); }
+void ReadUtf8Text(DoorState& s, const std::string& v) {
+  s.*Field = Utf8TextToCp437(v);
+}
 
 // The alias is also the name the run counter knows the caller by.
 void ReadAlias(DoorState& s, const std::string& v) {
@@ -183,7 +197,7 @@ int16_t MinutesUntil(Door& door, const std::string& logoff) {
   if (logoff.empty()) return kNoLimitMinutes;
   std::optional<int64_t> at = ParseUtcTime(logoff);
   if (!at) {
-    platform::Diagnostic("BBSDEV.DRP logoff time \"" + logoff +
+    platform::Diagnostic("BBSDEV.DRP logoff time \"" + Printable(logoff) +
                          "\" is not of the form YYYY-MM-DDTHH:MM:SSZ; no time limit");
     return kNoLimitMinutes;
   }

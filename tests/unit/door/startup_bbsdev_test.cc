@@ -23,15 +23,27 @@ struct StartupCase {
   const char* parameter;   // line 3
   int16_t localMode;
   bool lineOpen;
-  const char* line;        // door.lineDefaults.line
+  const char* line;  // door.lineDefaults.line
 };
 
 constexpr StartupCase kCases[] = {
-    {.label = "Local", .connection = "local", .parameter = "", .localMode = 1, .lineOpen = false,
+    {.label = "Local",
+     .connection = "local",
+     .parameter = "",
+     .localMode = 1,
+     .lineOpen = false,
      .line = ""},
-    {.label = "Stdio", .connection = "stdio", .parameter = "", .localMode = 0, .lineOpen = true,
+    {.label = "Stdio",
+     .connection = "stdio",
+     .parameter = "",
+     .localMode = 0,
+     .lineOpen = true,
      .line = ""},
-    {.label = "Socket", .connection = "socket", .parameter = "9", .localMode = 0, .lineOpen = true,
+    {.label = "Socket",
+     .connection = "socket",
+     .parameter = "9",
+     .localMode = 0,
+     .lineOpen = true,
      .line = "fd:9"},
 };
 
@@ -39,7 +51,8 @@ class StartupBbsdevTest : public ::testing::TestWithParam<StartupCase> {
  protected:
   void SetUp() override {
     std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("lintel-startup-" + std::to_string(rd()) + std::to_string(rd()));
+    dir_ = fs::temp_directory_path() /
+           ("lintel-startup-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(dir_);
     setenv("LINTEL_DRIVE_P", dir_.c_str(), 1);
     fake_.door.skipPauses = true;

@@ -2,12 +2,13 @@
 // LF-only and CR LF, a logoff time), the refusals of an unknown major
 // version and connection type, the minutes left counted to the logoff
 // time, and the UTF-8 and time rules on their own.
+#include "dropfile/bbsdev.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "door/base/door_error.h"
-#include "dropfile/bbsdev.h"
 #include "dropfile/select.h"
 #include "tests/unit/dropfile/dropfile_support.h"
 
@@ -16,8 +17,9 @@ namespace {
 
 // Nineteen lines with the given ones replaced (line n is element n - 1).
 std::string BbsdevBytes(std::initializer_list<std::pair<int, std::string_view>> changes) {
-  std::vector<std::string> lines = {"1.0", "stdio", "", "Alias", "1", "80", "24", "Y", "N", "",
-                                    "", "CP437", "en", "BBS", "Board", "Op", "10", "1", "Y"};
+  std::vector<std::string> lines = {"1.0",   "stdio", "",   "Alias", "1",     "80", "24",
+                                    "Y",     "N",     "",   "",      "CP437", "en", "BBS",
+                                    "Board", "Op",    "10", "1",     "Y"};
   for (const auto& [n, text] : changes) lines[static_cast<size_t>(n - 1)] = text;
   std::string out;
   for (const std::string& l : lines) (out += l) += "\n";
@@ -25,8 +27,8 @@ std::string BbsdevBytes(std::initializer_list<std::pair<int, std::string_view>> 
 }
 
 struct BbsdevFixture {
-  const char* name;     // fixture directory
-  const char* line;     // door.lineDefaults after reading
+  const char* name;  // fixture directory
+  const char* line;  // door.lineDefaults after reading
   bool telnet;
   const char* charset;
 };
@@ -71,7 +73,8 @@ TEST_P(BbsdevFixtureTest, NothingIsWrittenBackAndNothingShown) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, BbsdevFixtureTest, ::testing::ValuesIn(kFixtures),
                          [](const ::testing::TestParamInfo<BbsdevFixture>& p) {
                            std::string n = p.param.name;
-                           for (char& c : n) if (c == '-') c = '_';
+                           for (char& c : n)
+                             if (c == '-') c = '_';
                            return n;
                          });
 
@@ -91,14 +94,16 @@ const Refusal kRefusals[] = {
      kVersionAdvice},
     {"MajorVersion10", BbsdevBytes({{1, "10.1"}}), "BBSDEV.DRP version \"10.1\" is not supported.",
      kVersionAdvice},
-    {"NoVersion", BbsdevBytes({{1, ""}}), "BBSDEV.DRP version \"\" is not supported.", kVersionAdvice},
+    {"NoVersion", BbsdevBytes({{1, ""}}), "BBSDEV.DRP version \"\" is not supported.",
+     kVersionAdvice},
     {"EmptyFile", "", "BBSDEV.DRP version \"\" is not supported.", kVersionAdvice},
     {"TelnetConnection", BbsdevBytes({{2, "telnet"}}),
      "BBSDEV.DRP connection type \"telnet\" is not supported.", kConnectionAdvice},
     {"NoConnection", BbsdevBytes({{2, ""}}), "BBSDEV.DRP connection type \"\" is not supported.",
      kConnectionAdvice},
     {"LongConnectionIsCut", BbsdevBytes({{2, "a-very-long-connection-type-name"}}),
-     "BBSDEV.DRP connection type \"a-very-long-connection-t\" is not supported.", kConnectionAdvice},
+     "BBSDEV.DRP connection type \"a-very-long-connection-t\" is not supported.",
+     kConnectionAdvice},
     {"SocketWithoutDescriptor", BbsdevBytes({{2, "socket"}, {3, ""}}),
      "BBSDEV.DRP socket connection without a descriptor.",
      "Line 3 holds \"\", not a descriptor number."},
@@ -172,17 +177,27 @@ struct LineCase {
 
 const LineCase kLines[] = {
     {"VersionOneWithoutMinor", BbsdevBytes({{1, "1"}}), {{"dropFileKind", "11"}}},
-    {"VersionWithByteOrderMark", BbsdevBytes({{1, "\xEF\xBB\xBF" "1.0"}}), {{"dropFileKind", "11"}}},
-    {"ConnectionTypeInCapitals", BbsdevBytes({{2, "LOCAL"}}), {{"baudRate", "LOCAL"}, {"comPort", "0"}}},
-    {"SerialIsRemote", BbsdevBytes({{2, "serial"}, {3, "/dev/ttyS0"}}),
+    {"VersionWithByteOrderMark",
+     BbsdevBytes({{1,
+                   "\xEF\xBB\xBF"
+                   "1.0"}}),
+     {{"dropFileKind", "11"}}},
+    {"ConnectionTypeInCapitals",
+     BbsdevBytes({{2, "LOCAL"}}),
+     {{"baudRate", "LOCAL"}, {"comPort", "0"}}},
+    {"SerialIsRemote",
+     BbsdevBytes({{2, "serial"}, {3, "/dev/ttyS0"}}),
      {{"baudRate", "SERIAL"}, {"comPort", "1"}}},
     {"AccessLevelNumber", BbsdevBytes({{17, "  42 "}}), {{"securityLevel", "42"}}},
     {"AccessLevelSysopInCapitals", BbsdevBytes({{17, "SYSOP"}}), {{"securityLevel", "255"}}},
     {"AnsiLowerCaseIsNo", BbsdevBytes({{8, "y"}}), {{"ansiDetected", "0"}, {"colorEnabled", "0"}}},
     {"LocalDisplayMissingIsOn", BbsdevBytes({{19, ""}}), {{"localDisplay", "-1"}}},
     {"AliasIsTheCallerName", BbsdevBytes({{4, "Kat"}}), {{"callerName", "Kat"}, {"firstName", ""}}},
-    {"ShortFileIsAcceptedWithEmptyLines", "1.0\nlocal\n\nShorty\n",
-     {{"callerName", "Shorty"}, {"minutesLeftAtStart", "1440"}, {"screenLines", "0"},
+    {"ShortFileIsAcceptedWithEmptyLines",
+     "1.0\nlocal\n\nShorty\n",
+     {{"callerName", "Shorty"},
+      {"minutesLeftAtStart", "1440"},
+      {"screenLines", "0"},
       {"localDisplay", "-1"}}},
 };
 
@@ -191,7 +206,8 @@ class BbsdevLineTest : public NodeDirTest, public ::testing::WithParamInterface<
 TEST_P(BbsdevLineTest, Reads) {
   Put("BBSDEV.DRP", GetParam().bytes);
   ReadBbsdevDrp(door(), Node("BBSDEV.DRP").string());
-  for (const auto& [name, value] : GetParam().fields) EXPECT_EQ(FieldText(state(), name), value) << name;
+  for (const auto& [name, value] : GetParam().fields)
+    EXPECT_EQ(FieldText(state(), name), value) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BbsdevLineTest, ::testing::ValuesIn(kLines),
@@ -203,8 +219,8 @@ using BbsdevTest = NodeDirTest;
 
 TEST_F(BbsdevTest, CharacterSetsTheDriverKnows) {
   const std::pair<const char*, const char*> kCharsets[] = {
-      {"UTF-8", "utf-8"}, {"utf8", "utf-8"}, {"IBM437", "cp437"}, {"CP437", "cp437"},
-      {"ISO-8859-1", ""}, {"", ""},
+      {"UTF-8", "utf-8"}, {"utf8", "utf-8"},  {"IBM437", "cp437"},
+      {"CP437", "cp437"}, {"ISO-8859-1", ""}, {"", ""},
   };
   for (const auto& [name, charset] : kCharsets) {
     NewDoor();
@@ -238,7 +254,10 @@ constexpr Utf8Case kUtf8[] = {
     {"Emoji", "\xF0\x9F\x98\x80!", "?!"},
     {"LoneContinuation", "a\x80z", "a?z"},
     {"TruncatedAtTheEnd", "ab\xE2\x94", "ab?"},
-    {"BrokenBySomethingElse", "\xE2" "A", "?A"},
+    {"BrokenBySomethingElse",
+     "\xE2"
+     "A",
+     "?A"},
     {"Overlong", "\xC0\xAF", "??"},
     {"Surrogate", "\xED\xA0\x80", "???"},
     {"ControlCharacter", "a\tb", "a?b"},

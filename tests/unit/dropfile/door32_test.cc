@@ -69,7 +69,8 @@ TEST_P(Door32FixtureTest, NothingIsWrittenBackAndNothingShown) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, Door32FixtureTest, ::testing::ValuesIn(kFixtures),
                          [](const ::testing::TestParamInfo<Door32Fixture>& p) {
                            std::string n = p.param.name;
-                           for (char& c : n) if (c == '-') c = '_';
+                           for (char& c : n)
+                             if (c == '-') c = '_';
                            return n;
                          });
 
@@ -85,20 +86,29 @@ struct Door32Bytes {
 const Door32Bytes kByteCases[] = {
     {.label = "ShortFileLeavesTheMissingLinesEmpty",
      .bytes = "2\n4\n57600\nBBS\n3\nAl Short\n",
-     .fields = {{"comPort", "1"}, {"callerName", "Al Short"}, {"callerAlias", ""},
-                {"securityLevel", "0"}, {"minutesLeftAtStart", "0"}, {"ansiDetected", "0"},
+     .fields = {{"comPort", "1"},
+                {"callerName", "Al Short"},
+                {"callerAlias", ""},
+                {"securityLevel", "0"},
+                {"minutesLeftAtStart", "0"},
+                {"ansiDetected", "0"},
                 {"nodeNumber", "0"}},
      .line = "fd:4",
      .telnet = true},
     {.label = "ExtraLinesAreIgnored",
-     .bytes = "2\r\n-1\r\n9600\r\nBBS\r\n1\r\nEve\r\nEVE\r\n10\r\n30\r\n1\r\n5\r\nmore\r\nand more\r\n",
+     .bytes =
+         "2\r\n-1\r\n9600\r\nBBS\r\n1\r\nEve\r\nEVE\r\n10\r\n30\r\n1\r\n5\r\nmore\r\nand more\r\n",
      .fields = {{"callerName", "Eve"}, {"nodeNumber", "5"}, {"minutesLeftAtStart", "30"}},
      .line = "",
      .telnet = false},
     {.label = "LinesAreTrimmed",
      .bytes = "  2  \n  6 \n 19200 \n BBS \n 8 \n  Tom Blank  \n TB \n 40 \n 12 \n 1 \n 2 \n",
-     .fields = {{"baudRate", "19200"}, {"callerName", "Tom Blank"}, {"callerAlias", "TB"},
-                {"userRecordNumber", "8"}, {"minutesLeftAtStart", "12"}, {"colorEnabled", "-1"}},
+     .fields = {{"baudRate", "19200"},
+                {"callerName", "Tom Blank"},
+                {"callerAlias", "TB"},
+                {"userRecordNumber", "8"},
+                {"minutesLeftAtStart", "12"},
+                {"colorEnabled", "-1"}},
      .line = "fd:6",
      .telnet = true},
     {.label = "HandleZeroIsADescriptor",
