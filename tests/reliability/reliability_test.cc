@@ -1,0 +1,210 @@
+// Reliability of the real beckon binary under the ways a BBS really runs
+// it: many nodes counting at once in one directory, runs killed outright at
+// random moments, and callers who hang up at random moments. Counts are
+// bounded for CI; RELIABILITY_FULL=1 runs the full counts. RELIABILITY_SEED
+// replays one sequence of random moments (each test prints its seed).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "tests/e2e/door_process.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Count(int bounded, int full) {
+  const char* f = std::getenv("RELIABILITY_FULL");
+  return f != nullptr && std::string(f) == "1" ? full : bounded;
+}
+
+uint32_t Seed() {
+  const char* s = std::getenv("RELIABILITY_SEED");
+  return s != nullptr ? static_cast<uint32_t>(std::strtoul(s, nullptr, 10)) : std::random_device{}();
+}
+
+// The count file read back; nullopt unless it is whole: the entry count,
+// then exactly that many "NAME",count lines, every line ended by CR LF.
+std::optional<std::vector<std::pair<std::string, int>>> ReadCounts(const fs::path& file) {
+  const std::string text = ReadFile(file);
+  std::vector<std::string> lines;
+  size_t at = 0, end;
+  while ((end = text.find("\r\n", at)) != std::string::npos) {
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  if (at != text.size() || lines.empty()) return std::nullopt;
+  char* stop = nullptr;
+  const long entries = std::strtol(lines[0].c_str(), &stop, 10);
+  if (*stop != '\0' || entries != static_cast<long>(lines.size()) - 1) return std::nullopt;
+  std::vector<std::pair<std::string, int>> table;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    const size_t close = l.rfind("\",");
+    if (l.size() < 4 || l[0] != '"' || close == std::string::npos) return std::nullopt;
+    const long count = std::strtol(l.c_str() + close + 2, &stop, 10);
+    if (*stop != '\0') return std::nullopt;
+    table.emplace_back(l.substr(1, close - 1), static_cast<int>(count));
+  }
+  return table;
+}
+
+int TotalRuns(const std::vector<std::pair<std::string, int>>& table) {
+  int total = 0;
+  for (const auto& [name, count] : table) total += count;
+  return total;
+}
+
+// Whether the door's process has ended (a zombie not yet reaped).
+bool HasEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || text.size() < close + 3 || text[close + 2] == 'Z';
+}
+
+// Nothing is left of the door's session (it leads its own, on the pty).
+bool SessionGone(pid_t pid) { return kill(-pid, 0) != 0 && errno == ESRCH; }
+
+// A node directory whose BECK!.SYS mode never pleas (7), so a run counts and ends.
+struct Node {
+  fs::path dir;
+  std::string dropFile;
+  Node(const std::string& name, const std::string& mode) {
+    dir = MakeNodeDir(name);
+    dropFile = DoorSys("JOHN DOE", "38400");
+    WriteFile(dir / "DOOR.CFG", "DOOR.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
+    WriteFile(dir / "DOOR.SYS", dropFile);
+    WriteFile(dir / "BECK!.SYS", mode + "\r\n");
+    WriteFile(dir / "BECK!.SPE", "");
+    WriteFile(dir / "BECK!.USR", "0\r\n");
+  }
+  ~Node() { fs::remove_all(dir); }
+  DoorRun Run() const {
+    DoorRun run;
+    run.nodeDir = dir;
+    run.args = {"DOOR.CFG"};
+    run.env = {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}};
+    return run;
+  }
+  int Runs() const {
+    auto table = ReadCounts(dir / "BECK!.USR");
+    return table ? TotalRuns(*table) : -1;
+  }
+};
+
+// The drop file read back whole: the 52 lines of the caller, each ended by CR LF.
+bool DropFileWhole(const fs::path& file) {
+  const std::string text = ReadFile(file);
+  size_t lines = 0, at = 0, end;
+  while ((end = text.find("\r\n", at)) != std::string::npos) {
+    ++lines;
+    at = end + 2;
+  }
+  return at == text.size() && lines == 52 && text.find("\r\nJOHN DOE\r\n") != std::string::npos;
+}
+
+TEST(Reliability, ManyDoorsAtOnceInOneNodeDirectoryCountEveryRun) {
+  const int doors = Count(20, 50);
+  Node node("many", "7");
+  std::vector<std::unique_ptr<DoorProcess>> running;
+  for (int i = 0; i < doors; ++i) running.push_back(std::make_unique<DoorProcess>(node.Run()));
+  // Every caller's terminal answers its door while the others run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (bool all = false; !all && std::chrono::steady_clock::now() < deadline;) {
+    all = true;
+    for (auto& door : running) {
+      door->Pump(0);
+      if (!HasEnded(door->pid())) all = false;
+    }
+    if (!all) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (int i = 0; i < doors; ++i) {
+    EXPECT_EQ(running[i]->Wait(5000), 0) << "door " << i << ":\n" << running[i]->Caller().Text();
+  }
+  auto table = ReadCounts(node.dir / "BECK!.USR");
+  ASSERT_TRUE(table) << ReadFile(node.dir / "BECK!.USR");
+  ASSERT_EQ(table->size(), 1u);
+  EXPECT_EQ(table->front().first, "JOHN DOE");
+  EXPECT_EQ(table->front().second, doors);
+  EXPECT_TRUE(DropFileWhole(node.dir / "DOOR.SYS"));
+}
+
+TEST(Reliability, RunsKilledAtRandomMomentsLeaveTheFilesWhole) {
+  const int runs = Count(40, 200);
+  const uint32_t seed = Seed();
+  std::printf("seed %u\n", seed);
+  std::mt19937 random(seed);
+  Node node("killed", "7");
+  // How long a whole run takes here, so the kills fall across all of it.
+  int runMs = 0;
+  {
+    const auto t0 = std::chrono::steady_clock::now();
+    DoorProcess door(node.Run());
+    ASSERT_EQ(door.Wait(10'000), 0);
+    runMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - t0).count());
+  }
+  ASSERT_EQ(node.Runs(), 1);
+  for (int i = 0; i < runs; ++i) {
+    const int before = node.Runs();
+    const int at = std::uniform_int_distribution<int>(0, runMs + 2)(random);
+    SCOPED_TRACE("run " + std::to_string(i) + ", killed after " + std::to_string(at) + " ms");
+    DoorProcess door(node.Run());
+    door.Pump(at);
+    door.Signal(SIGKILL);
+    door.Wait(5000);
+    const int after = node.Runs();
+    ASSERT_NE(after, -1) << "BECK!.USR is not whole:\n" << ReadFile(node.dir / "BECK!.USR");
+    ASSERT_TRUE(after == before || after == before + 1) << before << " -> " << after;
+    ASSERT_TRUE(DropFileWhole(node.dir / "DOOR.SYS")) << ReadFile(node.dir / "DOOR.SYS");
+  }
+}
+
+TEST(Reliability, CallersHangingUpAtRandomMomentsEndEveryDoorInOrder) {
+  const int runs = Count(40, 200);
+  const uint32_t seed = Seed();
+  std::printf("seed %u\n", seed);
+  std::mt19937 random(seed);
+  // Mode 0 pleas on every run, so a door that is not hung up on early waits at the prompt.
+  Node node("hangup", "0");
+  int reachedPrompt = 0, counted = 0;
+  for (int i = 0; i < runs; ++i) {
+    const int before = node.Runs();
+    // The door goes from its first byte to the prompt in a few milliseconds.
+    const int at = std::uniform_int_distribution<int>(0, 6000)(random);
+    SCOPED_TRACE("run " + std::to_string(i) + ", hung up " + std::to_string(at) + " us in");
+    DoorProcess door(node.Run());
+    // A hang-up before the program's first byte would reach it before it
+    // can install its handlers, as for any program; the call starts with that byte.
+    for (int waited = 0; door.CallerBytes().empty() && waited < 5000; waited += 1) door.Pump(1);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(at)) door.Pump(0);
+    const bool sawPlea = door.Caller().Text().find("time(s) so far.") != std::string::npos;
+    reachedPrompt += sawPlea ? 1 : 0;
+    door.HangUp();
+    ASSERT_EQ(door.Wait(1000), 0) << "within a second of the hang-up";
+    EXPECT_TRUE(SessionGone(door.pid())) << "a process of the door's session is left";
+    const int after = node.Runs();
+    ASSERT_NE(after, -1) << "BECK!.USR is not whole:\n" << ReadFile(node.dir / "BECK!.USR");
+    ASSERT_TRUE(after == before || after == before + 1) << before << " -> " << after;
+    counted += after - before;
+    if (sawPlea) {
+      ASSERT_EQ(after, before + 1) << "the plea showed the count, so the run is counted";
+    }
+    ASSERT_TRUE(DropFileWhole(node.dir / "DOOR.SYS")) << ReadFile(node.dir / "DOOR.SYS");
+  }
+  std::printf("%d of %d runs counted, %d of them hung up at the prompt\n", counted, runs,
+              reachedPrompt);
+}
+
+}  // namespace
+}  // namespace e2e
