@@ -22,8 +22,8 @@ build-bench/bench/process_measure --beckon build-bench/beckon --busy-beckon buil
   --runs "$runs"
 # Google Benchmarks: the median of the repetitions, as rows of the same table.
 build-bench/bench/lintel_bench --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null |
-  awk -F, '$1 ~ /_median"$/ {
-    name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
-    printf "| %s | %.0f %s (CPU %.0f %s) | - | - | - |\n", name, $3, $5, $4, $5
+  --benchmark_color=false 2>/dev/null |
+  awk '$1 ~ /_median$/ {
+    name = $1; sub(/_median$/, "", name)
+    printf "| %s | %s %s (CPU %s %s) | - | - | - |\n", name, $2, $3, $4, $5
   }'
