@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/serial_port.h"
@@ -17,6 +18,8 @@ class FakeLine final : public SerialPort {
   bool open = false;
   int opens = 0, closes = 0, refreshes = 0;
   OpenResult openResult;
+  // Called with each text the door sends, so a test can answer it.
+  std::function<void(FakeLine&, std::string_view)> onSend;
 
   void Type(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
 
@@ -44,6 +47,7 @@ class FakeLine final : public SerialPort {
     if (!open) return;
     if (!carrier) { RaiseCarrierLoss(); return; }
     sent.append(text);
+    if (onSend) onSend(*this, text);
   }
   OpenResult Refresh() override { ++refreshes; return {}; }
   int WaitFd() const override { return -1; }
