@@ -3,6 +3,7 @@
 // clock and cut short by a hang-up signal.
 #include "door/base/clock_delay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -48,10 +49,18 @@ void Delay(Door& door, int16_t seconds) {
   const int64_t lengthMs = static_cast<int64_t>(
       std::ceil(seconds * kTicksPerDelaySecond * 1000.0 / kTicksPerSecond));
   const int64_t end = door.clock.MonotonicMs() + lengthMs;
+  // A caller who hangs up during a pause is noticed within a tenth of a
+  // second: the driver's look at the line raises the carrier-loss event,
+  // and the pause ends so that the next check point handles it.
+  const bool watchLine = door.line.IsOpen();
   while (!platform::HangupSignalled()) {
     int64_t left = end - door.clock.MonotonicMs();
     if (left <= 0) return;
-    door.clock.Wait({}, static_cast<int>(left));
+    door.clock.Wait({}, static_cast<int>(watchLine ? std::min<int64_t>(left, 100) : left));
+    if (watchLine) {
+      door.line.InputWaiting();
+      if (door.carrier.pending) return;
+    }
   }
 }
 

@@ -89,17 +89,17 @@ class TelnetClient {
 TEST(TelnetSocket, Door32SysSocketWithTelnetNegotiation) {
   fs::path node = MakeNodeDir("telnet");
   WriteFile(node / "DOOR.CFG", "DOOR32.SYS\r\nTelnet BBS\r\nSam\r\nSysop\r\n");
-  WriteFile(node / "DOOR32.SYS", "2\n5\n38400\nSome BBS 1.0\n7\nJOHN DOE\nJOHNNY\n100\n60\n1\n3\n");
   WriteFile(node / "BECK!.SYS", "0\r\n");
   WriteFile(node / "BECK!.SPE", "");
   WriteFile(node / "BECK!.USR", "0\r\n");
   int sv[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  // The door inherits the socket under the number the drop file gives.
+  WriteFile(node / "DOOR32.SYS", "2\n" + std::to_string(sv[1]) +
+                                     "\n38400\nSome BBS 1.0\n7\nJOHN DOE\nJOHNNY\n100\n60\n1\n3\n");
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(sv[1], 5);
     close(sv[0]);
-    close(sv[1]);
     if (chdir(node.c_str()) != 0) _exit(120);
     setenv("LINTEL_CONSOLE", "none", 1);
     setenv("LINTEL_TEST_NO_PAUSES", "1", 1);
