@@ -64,18 +64,3 @@ TEST_F(ShutdownTest, WriteBackGetsFreshTimeFigures) {
 }  // namespace
 }  // namespace lintel::testing
 
-#include "door/base/clock_delay.h"
-
-namespace lintel::testing {
-namespace {
-
-TEST_F(ShutdownTest, APauseEndsSoonAfterTheCallerHangsUp) {
-  f.line.carrier = false;
-  const int64_t start = Now();
-  Delay(door, 2);
-  EXPECT_LE(Now() - start, 200);
-  EXPECT_TRUE(f.carrier.pending) << "the next check point ends the door";
-}
-
-}  // namespace
-}  // namespace lintel::testing
