@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "door/base/door_error.h"
-#include "door/base/texts.h"
 #include "door/base/numbers.h"
+#include "door/base/texts.h"
 #include "platform/files.h"
 
 namespace beckon {
@@ -122,8 +122,7 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
   table.Save(out);
   out.Close();
 
-  return PleaSchedule(pleaMode, table.CallerCount()) ? CountVerdict::PleaDue
-                                                      : CountVerdict::NoPlea;
+  return PleaSchedule(pleaMode, table.CallerCount()) ? CountVerdict::PleaDue : CountVerdict::NoPlea;
 }
 
 }  // namespace beckon

@@ -162,9 +162,13 @@ void FinishInput(Door& door) {
   NewLines(door, 1);
 }
 
-bool IsByte(const std::string& key, uint8_t b) { return key.size() == 1 && static_cast<uint8_t>(key[0]) == b; }
+bool IsByte(const std::string& key, uint8_t b) {
+  return key.size() == 1 && static_cast<uint8_t>(key[0]) == b;
+}
 bool Printable(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 31; }
-bool AboveAscii(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 127; }
+bool AboveAscii(const std::string& key) {
+  return !key.empty() && static_cast<uint8_t>(key[0]) > 127;
+}
 
 }  // namespace
 
@@ -185,8 +189,8 @@ void CheckTime(Door& door, int32_t lastActivity) {
     if (idle > timeout) {
       NewLines(door, 2);
       CheckEvents(door);
-      const std::string text = "Keyboard timeout after" + FormatNumber(int32_t{timeout / 60}) + "." +
-                               Digits(int32_t{timeout % 60 * 100 / 60}) + " minutes . . .";
+      const std::string text = "Keyboard timeout after" + FormatNumber(int32_t{timeout / 60}) +
+                               "." + Digits(int32_t{timeout % 60 * 100 / 60}) + " minutes . . .";
       ShowText(door, text, 12, 0, 0, 1, 0, 0, 1, 1, 0);
       CheckEvents(door);
       Delay(door, 3);

@@ -33,7 +33,8 @@ void PressEnterPrompt(Door& door) {
     if (ansi) {
       ShowText(door, " Press <%}ENTER}> to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0);
     } else {
-      ShowText(door, std::string(27, ' ') + "Press <ENTER> to Continue", 15, 0, 0, 0, 0, 0, 1, 0, 0);
+      ShowText(door, std::string(27, ' ') + "Press <ENTER> to Continue", 15, 0, 0, 0, 0, 0, 1, 0,
+               0);
     }
     CheckEvents(door);
     s.noNewLineOnce = 1;

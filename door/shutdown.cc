@@ -31,7 +31,8 @@ void ClosingLines(Door& door) {
   if (ansi) {
     ShowText(door, thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0);
   } else {
-    ShowText(door, Pad("Thank YOU FOR USING " + s.programName) + thanks, 14, 0, 0, 0, 0, 0, 1, 0, 0);
+    ShowText(door, Pad("Thank YOU FOR USING " + s.programName) + thanks, 14, 0, 0, 0, 0, 0, 1, 0,
+             0);
   }
   CheckEvents(door);
   NewLines(door, 1);

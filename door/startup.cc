@@ -6,8 +6,8 @@
 
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
-#include "door/base/texts.h"
 #include "door/base/numbers.h"
+#include "door/base/texts.h"
 #include "door/carrier.h"
 #include "door/shutdown.h"
 #include "dropfile/bbsdev.h"
@@ -65,9 +65,8 @@ CommandTail ParseCommandTail(const std::string& tail, const std::string& irqVari
   size_t slash = tail.find('/');
   if (slash != std::string::npos) {
     result.irqGiven = true;
-    const std::string digits = tail.find("%IRQ%") != std::string::npos
-                                   ? irqVariable
-                                   : tail.substr(slash + 1, 1);
+    const std::string digits =
+        tail.find("%IRQ%") != std::string::npos ? irqVariable : tail.substr(slash + 1, 1);
     result.irq = ToInt16(ParseNumber(digits));
   }
   size_t blank = tail.find(' ');
@@ -87,9 +86,8 @@ void DoorStartup(Door& door) {
   });
   CheckEvents(door);
 
-  CommandTail tail = Labelled(20, [&] {
-    return ParseCommandTail(door.dos.CommandTail(), door.dos.GetEnv("IRQ"));
-  });
+  CommandTail tail = Labelled(
+      20, [&] { return ParseCommandTail(door.dos.CommandTail(), door.dos.GetEnv("IRQ")); });
   if (tail.irqGiven) s.irq = tail.irq;
   if (tail.configName.empty()) NoConfiguration(door);
 
@@ -100,8 +98,10 @@ void DoorStartup(Door& door) {
   // BBS name).
   Labelled(40, [&] {
     const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
-    if (bbsdev.empty()) ReadDropFile(door, s.dropFilePath);
-    else ReadBbsdevDrp(door, bbsdev);
+    if (bbsdev.empty())
+      ReadDropFile(door, s.dropFilePath);
+    else
+      ReadBbsdevDrp(door, bbsdev);
   });
   CheckEvents(door);
 

@@ -1,7 +1,7 @@
 // RunInteractive with posix_spawnp, which reports a program that cannot be
-// executed as its own failure (so the shell's exit status is not judged). Like system(), the door ignores SIGINT
-// and SIGQUIT while it waits, so the sysop's Ctrl-C reaches the shell and
-// is not taken as the BBS hanging up; the child gets the default actions.
+// executed as its own failure (so the shell's exit status is not judged). Like system(), the door
+// ignores SIGINT and SIGQUIT while it waits, so the sysop's Ctrl-C reaches the shell and is not
+// taken as the BBS hanging up; the child gets the default actions.
 #include "platform/process.h"
 
 #include <errno.h>
@@ -18,7 +18,8 @@ bool RunInteractive(const std::string& program) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  struct sigaction oldInt {}, oldQuit {};
+  struct sigaction oldInt {
+  }, oldQuit{};
   sigaction(SIGINT, &ignore, &oldInt);
   sigaction(SIGQUIT, &ignore, &oldQuit);
 

@@ -228,7 +228,8 @@ TEST(BeckonE2E, HelpAndVersion) {
     const char* arg;
     const char* expect;
   };
-  for (const Case& c : {Case{"--help", "Usage: beckon CONFIG"}, Case{"--version", "Beckon! v1.00"}}) {
+  for (const Case& c :
+       {Case{"--help", "Usage: beckon CONFIG"}, Case{"--version", "Beckon! v1.00"}}) {
     SCOPED_TRACE(c.arg);
     FILE* p = popen((bin + " " + c.arg).c_str(), "r");
     ASSERT_NE(p, nullptr);

@@ -135,7 +135,9 @@ void DoorProcess::Pump(int ms) {
   do {
     PumpSysop();
     if (master_ < 0) return;
-    struct pollfd p {master_, POLLIN, 0};
+    struct pollfd p {
+      master_, POLLIN, 0
+    };
     int left = static_cast<int>(std::max<int64_t>(0, end - NowMs()));
     if (poll(&p, 1, std::min(left, 20)) > 0) {
       char buf[4096];
@@ -220,8 +222,8 @@ int DoorProcess::Wait(int ms) {
 }
 
 fs::path MakeNodeDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() /
-                 ("beckon-e2e-" + std::to_string(getpid()) + "-" + name);
+  fs::path dir =
+      fs::temp_directory_path() / ("beckon-e2e-" + std::to_string(getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -243,13 +245,58 @@ fs::path BeckonBinary() { return fs::path(LINTEL_BINARY_DIR) / "beckon"; }
 
 std::string DoorSys(const std::string& callerName, const std::string& speed, int minutesLeft) {
   const bool local = speed == "LOCAL";
-  std::vector<std::string> lines = {
-      local ? "COM0:" : "COM1:", local ? "0" : speed, "8", "1", local ? "0" : "38400", "Y", "Y",
-      "Y", "Y", callerName, "SPRINGFIELD, USA", "555-123-4567", "555-987-6543", "SECRET", "100",
-      "42", "12/19/26", std::to_string(minutesLeft * 60), std::to_string(minutesLeft), "GR", "24",
-      "N", "", "", "", "1", "0", "0", "0", "0", "5", "0", "C:\\BBS\\", "C:\\BBS\\GEN\\", "SYSOP",
-      "JOHNNY", "00:00", "Y", "Y", "Y", "14", "0", "12/31/99", "10:00", "12:00", "9999", "0", "0", "0",
-      "", "0", "0"};
+  std::vector<std::string> lines = {local ? "COM0:" : "COM1:",
+                                    local ? "0" : speed,
+                                    "8",
+                                    "1",
+                                    local ? "0" : "38400",
+                                    "Y",
+                                    "Y",
+                                    "Y",
+                                    "Y",
+                                    callerName,
+                                    "SPRINGFIELD, USA",
+                                    "555-123-4567",
+                                    "555-987-6543",
+                                    "SECRET",
+                                    "100",
+                                    "42",
+                                    "12/19/26",
+                                    std::to_string(minutesLeft * 60),
+                                    std::to_string(minutesLeft),
+                                    "GR",
+                                    "24",
+                                    "N",
+                                    "",
+                                    "",
+                                    "",
+                                    "1",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "5",
+                                    "0",
+                                    "C:\\BBS\\",
+                                    "C:\\BBS\\GEN\\",
+                                    "SYSOP",
+                                    "JOHNNY",
+                                    "00:00",
+                                    "Y",
+                                    "Y",
+                                    "Y",
+                                    "14",
+                                    "0",
+                                    "12/31/99",
+                                    "10:00",
+                                    "12:00",
+                                    "9999",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "",
+                                    "0",
+                                    "0"};
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
   return text;

@@ -44,11 +44,11 @@ class VirtualTerminal {
 
 struct DoorRun {
   std::filesystem::path nodeDir;
-  std::vector<std::string> args;         // after the program name
+  std::vector<std::string> args;  // after the program name
   std::map<std::string, std::string> env;
-  bool sysopPty = false;                  // LINTEL_CONSOLE names a second pty
-  bool answerProbe = true;                // the caller's terminal answers ESC [6n
-  bool callerUtf8 = false;                // the caller's terminal decodes UTF-8
+  bool sysopPty = false;    // LINTEL_CONSOLE names a second pty
+  bool answerProbe = true;  // the caller's terminal answers ESC [6n
+  bool callerUtf8 = false;  // the caller's terminal decodes UTF-8
 };
 
 class DoorProcess {
@@ -98,7 +98,6 @@ std::string ReadFile(const std::filesystem::path& p);
 std::filesystem::path BeckonBinary();
 
 // A DOOR.SYS of 52 lines for a caller; "LOCAL" as speed for a local call.
-std::string DoorSys(const std::string& callerName, const std::string& speed,
-                    int minutesLeft = 60);
+std::string DoorSys(const std::string& callerName, const std::string& speed, int minutesLeft = 60);
 
 }  // namespace e2e

@@ -55,7 +55,9 @@ class Caller {
   void Pump(int ms) {
     const int64_t end = NowMs() + ms;
     do {
-      struct pollfd p {master_, POLLIN, 0};
+      struct pollfd p {
+        master_, POLLIN, 0
+      };
       if (poll(&p, 1, 20) > 0) {
         char buf[4096];
         ssize_t n = read(master_, buf, sizeof buf);
@@ -99,7 +101,8 @@ class SysopTmux : public ::testing::Test {
     session_ = "beckon-e2e-" + std::to_string(getpid());
     const std::string command = "cd " + node_.string() + " && env LINTEL_COM1=" + caller_.Path() +
                                 " LINTEL_TEST_NO_PAUSES=1 COMSPEC=/bin/sh " +
-                                BeckonBinary().string() + " DOOR.CFG; echo $? > exit-code; sleep 30";
+                                BeckonBinary().string() +
+                                " DOOR.CFG; echo $? > exit-code; sleep 30";
     Shell("tmux -L " + session_ + " new-session -d -s s -x 80 -y 25 '" + command + "'");
   }
   void TearDown() override {

@@ -66,7 +66,9 @@ class TelnetClient {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
       if (term_.Text().find(until) != std::string::npos) return true;
-      struct pollfd p {fd_, POLLIN, 0};
+      struct pollfd p {
+        fd_, POLLIN, 0
+      };
       if (poll(&p, 1, 50) > 0) {
         char buf[4096];
         ssize_t n = read(fd_, buf, sizeof buf);

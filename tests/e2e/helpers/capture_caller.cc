@@ -78,7 +78,9 @@ int main(int argc, char** argv) {
   bool answered = false, pressed = false;
   const long end = NowMs() + 10'000;
   while (NowMs() < end) {
-    struct pollfd p {master, POLLIN, 0};
+    struct pollfd p {
+      master, POLLIN, 0
+    };
     if (poll(&p, 1, 50) <= 0) continue;
     char buf[4096];
     ssize_t n = read(master, buf, sizeof buf);

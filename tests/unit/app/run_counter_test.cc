@@ -34,8 +34,9 @@ void Spit(const fs::path& p, const std::string& bytes) {
 class RunCounterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("beckon-count-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("beckon-count-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     old_ = fs::current_path();
@@ -105,7 +106,8 @@ struct ScheduleCase {
 TEST_F(RunCounterTest, PleaSchedulesOverAHundredAndTenRuns) {
   const ScheduleCase cases[] = {
       {"mode0", 0, {}},
-      {"mode5", 5, {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100}},
+      {"mode5", 5, {5,  10, 15, 20, 25, 30, 35, 40, 45, 50,
+                    55, 60, 65, 70, 75, 80, 85, 90, 95, 100}},
       {"mode10", 10, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
       {"mode7", 7, {}},
       {"mode5.5", 5.5f, {}},
@@ -117,8 +119,8 @@ TEST_F(RunCounterTest, PleaSchedulesOverAHundredAndTenRuns) {
     Spit("BECK!.SYS", mode.str());
     Spit("BECK!.USR", "0\r\n");
     for (int run = 1; run <= 110; ++run) {
-      bool due = c.mode == 0 ||
-                 std::find(c.dueRuns.begin(), c.dueRuns.end(), run) != c.dueRuns.end();
+      bool due =
+          c.mode == 0 || std::find(c.dueRuns.begin(), c.dueRuns.end(), run) != c.dueRuns.end();
       ASSERT_EQ(Count("CALLER"), due ? CountVerdict::PleaDue : CountVerdict::NoPlea) << run;
     }
   }
@@ -182,8 +184,7 @@ TEST_F(RunCounterTest, NamesWithCommaAndQuoteReadBackWhole) {
   Count("SMITH, JOHN");
   Count("JOHN \"JJ\" DOE");
   Count("LAST");
-  EXPECT_EQ(Slurp("BECK!.USR"),
-            "3\r\n\"SMITH, JOHN\",1\r\n\"JOHN 'JJ' DOE\",1\r\n\"LAST\",1\r\n");
+  EXPECT_EQ(Slurp("BECK!.USR"), "3\r\n\"SMITH, JOHN\",1\r\n\"JOHN 'JJ' DOE\",1\r\n\"LAST\",1\r\n");
   Count("JOHN \"JJ\" DOE");
   EXPECT_EQ(table_.CallerCount(), 2.0f);
   EXPECT_EQ(table_.CallerName(), "JOHN 'JJ' DOE");

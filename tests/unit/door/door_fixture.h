@@ -16,7 +16,9 @@ namespace lintel::testing {
 class TimedKeyboard final : public platform::Keyboard {
  public:
   explicit TimedKeyboard(platform::FakeClock& clock) : clock_(clock) {}
-  void PressAt(int64_t monotonicMs, std::string key) { keys_.emplace_back(monotonicMs, std::move(key)); }
+  void PressAt(int64_t monotonicMs, std::string key) {
+    keys_.emplace_back(monotonicMs, std::move(key));
+  }
   void Press(std::string key) { PressAt(0, std::move(key)); }
   void PressScan(int scan) { Press(std::string(1, '\0') + static_cast<char>(scan)); }
   std::string ReadKey() override {
@@ -38,7 +40,8 @@ class TimedKeyboard final : public platform::Keyboard {
 
 class DoorTest : public ::testing::Test {
  protected:
-  DoorTest() : keyboard(f.clock), door(f.state, f.clock, f.line, keyboard, f.local, f.dos, f.carrier) {
+  DoorTest()
+      : keyboard(f.clock), door(f.state, f.clock, f.line, keyboard, f.local, f.dos, f.carrier) {
     f.line.SetCarrierEvent(&f.carrier);
     DoorState& s = f.state;
     s.programName = "Beckon!";

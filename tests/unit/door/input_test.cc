@@ -28,10 +28,16 @@ TEST_F(InputTest, CallerKeysAndTheirResults) {
       {"maxLength 1 ends at the first key", "xy", 1, "x"},
       {"maxLength 1 also ends at carriage return", "\r", 1, ""},
       {"127 is accepted", "\x7f\r", 0, "\x7f"},
-      {"128 to 255 are ignored", "\x80\xff" "a\r", 0, "a"},
+      {"128 to 255 are ignored",
+       "\x80\xff"
+       "a\r",
+       0, "a"},
       {"backspace on empty does nothing", "\b\bab\b\r", 0, "a"},
       {"NUL reads as no key", std::string("a\0b\r", 4), 0, "ab"},
-      {"control bytes are not printable", "\x01\x1b" "c\r", 0, "c"},
+      {"control bytes are not printable",
+       "\x01\x1b"
+       "c\r",
+       0, "c"},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,8 +15,8 @@ TEST_F(ShutdownTest, ClosingLinesOnlyForY) {
     const char* mode;
     bool closing;
   };
-  for (const Case& c : {Case{"Y", true}, Case{"y", true}, Case{"N", false}, Case{"X", false},
-                        Case{"", false}}) {
+  for (const Case& c :
+       {Case{"Y", true}, Case{"y", true}, Case{"N", false}, Case{"X", false}, Case{"", false}}) {
     SCOPED_TRACE(c.mode);
     f.line.Open(1, 0, 8, 0, 0, 2);
     f.line.sent.clear();
@@ -31,7 +31,8 @@ TEST_F(ShutdownTest, PlainCallerGetsPaddedLinesAndTheTrimmedBbsName) {
   f.state.bbsName = "  TEST BBS  ";
   EXPECT_TRUE(Ends([&] { DoorShutdown(door, "Y"); }));
   EXPECT_NE(f.line.sent.find(std::string(26, ' ') + "Thank you for using Beckon!\r\n"),
-            std::string::npos) << f.line.sent;
+            std::string::npos)
+      << f.line.sent;
   EXPECT_NE(f.line.sent.find("Please wait while TEST BBS reloads."), std::string::npos);
 }
 
@@ -63,4 +64,3 @@ TEST_F(ShutdownTest, WriteBackGetsFreshTimeFigures) {
 
 }  // namespace
 }  // namespace lintel::testing
-

@@ -65,7 +65,8 @@ class StartupTest : public ::testing::Test {
     std::ofstream(name, std::ios::binary) << bytes;
   }
   static std::string DoorSys(const std::string& port, const std::string& name) {
-    std::string text = port + "\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\n" + name + "\r\n";
+    std::string text =
+        port + "\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\n" + name + "\r\n";
     for (int line = 11; line <= 52; ++line) text += (line == 19 ? "30" : "0") + std::string("\r\n");
     return text;
   }

@@ -164,7 +164,8 @@ TEST_F(SysopKeysTest, ChatShowsBothSidesAndF10InChatIsIgnored) {
   EXPECT_NE(f.line.sent.find("Sysop CHAT active at"), std::string::npos);
   EXPECT_EQ(f.local.ReadCell(3, 1).ch, 'h') << screen;
   EXPECT_EQ(f.local.ReadCell(3, 2).ch, 'i') << screen;
-  EXPECT_NE(f.line.sent.find("\x1b[3;2f\x1b[1;32;40mi"), std::string::npos) << "the caller sees it too";
+  EXPECT_NE(f.line.sent.find("\x1b[3;2f\x1b[1;32;40mi"), std::string::npos)
+      << "the caller sees it too";
 }
 
 TEST_F(SysopKeysTest, ChatWithTheDisplayOffShowsAndThenBlanks) {
@@ -189,7 +190,8 @@ TEST_F(SysopKeysTest, ChatUsesUpThePromptsOneShotFlag) {
   GetInput(door, 1, 0, 10, 0);
   EXPECT_EQ(f.state.inputResult, "q");
   EXPECT_EQ(f.state.noNewLineOnce, 0);
-  EXPECT_EQ(f.line.sent.substr(f.line.sent.size() - 2), "\r\n") << "the prompt ends with a line end";
+  EXPECT_EQ(f.line.sent.substr(f.line.sent.size() - 2), "\r\n")
+      << "the prompt ends with a line end";
 }
 
 TEST_F(SysopKeysTest, ShellWithoutATerminalIsARunTimeError) {
