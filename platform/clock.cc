@@ -14,16 +14,16 @@
 
 namespace lintel::platform {
 
-namespace {
-
-std::tm LocalNow() {
+// The input loop reads the clock several times a pass; the broken-down
+// time is worked out once per second (time() itself costs no system call).
+std::tm SystemClock::LocalNow() {
   std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
+  if (now != cachedSecond_) {
+    localtime_r(&now, &cached_);
+    cachedSecond_ = now;
+  }
+  return cached_;
 }
-
-}  // namespace
 
 int32_t SystemClock::SecondsOfDay() {
   std::tm t = LocalNow();

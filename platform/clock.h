@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
 
@@ -41,6 +42,11 @@ class SystemClock final : public Clock {
   int64_t MonotonicMs() override;
   int64_t UnixSeconds() override;
   void Wait(std::span<const int> fds, int timeoutMs) override;
+
+ private:
+  std::tm LocalNow();
+  std::time_t cachedSecond_ = -1;
+  std::tm cached_{};
 };
 
 }  // namespace lintel::platform

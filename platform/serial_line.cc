@@ -108,8 +108,7 @@ bool IsHangUpError(int err) {
 
 // write() on a descriptor the door shares with the BBS: non-blocking for
 // this one call only, the file status flags put back at once.
-ssize_t WriteOnce(int fd, const char* data, size_t size) {
-  int flags = fcntl(fd, F_GETFL);
+ssize_t WriteOnce(int fd, int flags, const char* data, size_t size) {
   bool toggle = flags >= 0 && (flags & O_NONBLOCK) == 0;
   if (toggle) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   ssize_t n = write(fd, data, size);
@@ -121,14 +120,14 @@ ssize_t WriteOnce(int fd, const char* data, size_t size) {
 
 // A pipe whose reader is gone raises SIGPIPE; keep it blocked for the write
 // and take back a SIGPIPE this write caused, so it never ends the program.
-ssize_t WriteFifoOnce(int fd, const char* data, size_t size) {
+ssize_t WriteFifoOnce(int fd, int flags, const char* data, size_t size) {
   sigset_t pipeSet, old, pending;
   sigemptyset(&pipeSet);
   sigaddset(&pipeSet, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
   sigpending(&pending);
   bool wasPending = sigismember(&pending, SIGPIPE) == 1;
-  ssize_t n = WriteOnce(fd, data, size);
+  ssize_t n = WriteOnce(fd, flags, data, size);
   int err = errno;
   if (n < 0 && err == EPIPE && !wasPending) {
     timespec zero{};
@@ -220,6 +219,9 @@ void SystemSerialPort::UseDescriptors(int readFd, int writeFd, bool owned) {
   writeSocket_ = IsSocket(writeFd);
   writeFifo_ = IsFifo(writeFd);
   ttyInput_ = isatty(readFd) == 1;
+  // Read once: the BBS does not change its descriptor's flags while the door runs.
+  writeFlags_ = fcntl(writeFd, F_GETFL);
+  sameLine_ = ttyInput_ && (readFd == writeFd || SameFile(readFd, writeFd));
   gone_ = false;
   if (writeSocket_ && !owned) {
     savedNoDelay_ = TcpNoDelay(writeFd);
@@ -386,6 +388,9 @@ size_t SystemSerialPort::Pump() {
     if (n > 0) {
       Take(std::string_view(chunk, static_cast<size_t>(n)));
       taken += static_cast<size_t>(n);
+      // A short read that gave the door bytes took what the line held; the
+      // next look takes the rest (and any hang-up behind it).
+      if (static_cast<size_t>(n) < want && HasBufferedInput()) break;
       continue;
     }
     if (n == 0) {
@@ -495,11 +500,11 @@ SystemSerialPort::WriteOutcome SystemSerialPort::WriteSome(std::string_view& tex
     if (writeSocket_) {
       n = send(writeFd_, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     } else if (writeFifo_) {
-      n = WriteFifoOnce(writeFd_, text.data(), text.size());
+      n = WriteFifoOnce(writeFd_, writeFlags_, text.data(), text.size());
     } else if (ownsFd_) {
       n = write(writeFd_, text.data(), text.size());
     } else {
-      n = WriteOnce(writeFd_, text.data(), text.size());
+      n = WriteOnce(writeFd_, writeFlags_, text.data(), text.size());
     }
     if (n >= 0) {
       text.remove_prefix(static_cast<size_t>(n));
@@ -538,15 +543,25 @@ bool SystemSerialPort::WaitWritable() {
 
 void SystemSerialPort::Send(std::string_view text) {
   if (!open_) return;
-  Pump();  // a far end that closed shows only as end of input
   if (CarrierGone()) {
     RaiseCarrierLoss();
     return;
   }
   if (!codec_.telnet && !codec_.utf8) {
     Transmit(text);
-    return;
+  } else {
+    TransmitCoded(text);
   }
+  // A far end that closed may show only as end of input (a socket takes
+  // writes after its peer's close, two pipes are apart); looking after the
+  // write keeps the look off the caller's echo. On one tty the write tells.
+  if (!sameLine_ && !gone_) {
+    Pump();
+    if (CarrierGone()) RaiseCarrierLoss();
+  }
+}
+
+void SystemSerialPort::TransmitCoded(std::string_view text) {
   // Pending answers lead, so the text still goes out in one write.
   std::string wire = std::move(replies_);
   replies_.clear();

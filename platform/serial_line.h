@@ -82,6 +82,7 @@ class SystemSerialPort final : public SerialPort {
   void Receive();
   void SendReplies();
   void Transmit(std::string_view wire);
+  void TransmitCoded(std::string_view text);
   bool CarrierGone();
   WriteOutcome WriteSome(std::string_view& text);
   bool WaitWritable();
@@ -96,6 +97,8 @@ class SystemSerialPort final : public SerialPort {
   bool writeSocket_ = false;
   bool writeFifo_ = false;
   bool ttyInput_ = false;
+  bool sameLine_ = false;  // input and output are one tty
+  int writeFlags_ = -1;    // the output descriptor's file status flags
   int savedModemLines_ = -1;  // -1: the line has no modem lines to watch
   int savedNoDelay_ = -1;     // -1: not a TCP socket we were given
   bool gone_ = false;

@@ -17,27 +17,23 @@ namespace {
 constexpr double kTicksPerSecond = 18.2065;
 constexpr int kTicksPerDelaySecond = 18;
 
-// Field of the "hh:mm:ss" clock text at its 0-based column; read anew each
-// time, as the door always has.
-int32_t ClockField(Door& door, size_t column) {
-  std::string text = door.clock.TimeText();
-  return ToInt32(ParseNumber(column < text.size() ? std::string_view(text).substr(column, 2)
-                                                  : std::string_view()));
+// Field of the "hh:mm:ss" clock text at its 0-based column. One reading
+// serves all fields, so a reading taken as the minute turns never mixes
+// two moments.
+int32_t ClockField(std::string_view text, size_t column) {
+  return ToInt32(ParseNumber(column < text.size() ? text.substr(column, 2) : std::string_view()));
 }
 
 }  // namespace
 
 int32_t SecondsOfDay(Door& door) {
-  int32_t hours = ClockField(door, 0);
-  int32_t minutes = ClockField(door, 3);
-  int32_t seconds = ClockField(door, 6);
-  return hours * 3600 + minutes * 60 + seconds;
+  const std::string text = door.clock.TimeText();
+  return ClockField(text, 0) * 3600 + ClockField(text, 3) * 60 + ClockField(text, 6);
 }
 
 int16_t MinuteOfDay(Door& door) {
-  int32_t hours = ClockField(door, 0);
-  int32_t minutes = ClockField(door, 3);
-  return static_cast<int16_t>(hours * 60 + minutes);
+  const std::string text = door.clock.TimeText();
+  return static_cast<int16_t>(ClockField(text, 0) * 60 + ClockField(text, 3));
 }
 
 // A negative count pauses no more than 0 does.
