@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds what the measures need (a release build in build-bench, a busy-polling
+# Builds what the measures need (the shipped size-optimised build in
+# build-bench, a busy-polling
 # baseline build in build-busy), runs the whole-process measures and the
 # Google Benchmarks, and prints one Markdown table. RUNS sets the number of
 # runs each median is taken over (default 5).
@@ -8,9 +9,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 sh scripts/setup.sh
 runs="${RUNS:-5}"
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINTEL_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLINTEL_TESTS=OFF >/dev/null
 cmake --build build-bench --target beckon lintel_bench echo_door echo_baseline process_measure >/dev/null
-cmake -S . -B build-busy -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINTEL_BUSY_POLL=ON \
+cmake -S . -B build-busy -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLINTEL_BUSY_POLL=ON \
       -DLINTEL_TESTS=OFF -DLINTEL_BENCH=OFF >/dev/null
 cmake --build build-busy --target beckon >/dev/null
 
