@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds what the measures need (the shipped size-optimised build in
-# build-bench, a busy-polling
-# baseline build in build-busy), runs the whole-process measures and the
-# Google Benchmarks, and prints one Markdown table. RUNS sets the number of
+# build-bench, a busy-polling baseline build in build-busy), runs the
+# whole-process measures and the Google Benchmarks, and prints one Markdown
+# table. RUNS sets the number of
 # runs each median is taken over (default 5).
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
