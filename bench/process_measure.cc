@@ -365,6 +365,9 @@ std::vector<double> Echoes(int fd, int count, bool colour) {
     if (i % 30 == 29) {
       seen.clear();
       if (write(fd, "\r", 1) != 1 || !ReadUntil(fd, seen, "\n", 2000)) return {};
+      // On its last row the door ends a line with two line ends (the second
+      // scrolls the caller's screen); take both before the next letter.
+      ReadUntil(fd, seen, "\x01never", 5);
       continue;
     }
     const char c = kTyped[i % (sizeof kTyped - 1)];

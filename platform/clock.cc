@@ -15,12 +15,17 @@
 namespace lintel::platform {
 
 // The input loop reads the clock several times a pass; the broken-down
-// time is worked out once per second (time() itself costs no system call).
+// time and its text are worked out once per second (time() itself costs
+// no system call).
 std::tm SystemClock::LocalNow() {
   std::time_t now = std::time(nullptr);
   if (now != cachedSecond_) {
     localtime_r(&now, &cached_);
     cachedSecond_ = now;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", cached_.tm_hour, cached_.tm_min,
+                  cached_.tm_sec > 59 ? 59 : cached_.tm_sec);
+    cachedText_ = buf;
   }
   return cached_;
 }
@@ -33,10 +38,8 @@ int32_t SystemClock::SecondsOfDay() {
 }
 
 std::string SystemClock::TimeText() {
-  std::tm t = LocalNow();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec > 59 ? 59 : t.tm_sec);
-  return buf;
+  LocalNow();
+  return cachedText_;
 }
 
 std::string SystemClock::DateText() {

@@ -47,6 +47,7 @@ class SystemClock final : public Clock {
   std::tm LocalNow();
   std::time_t cachedSecond_ = -1;
   std::tm cached_{};
+  std::string cachedText_;
 };
 
 }  // namespace lintel::platform

@@ -21,7 +21,13 @@ constexpr int kTicksPerDelaySecond = 18;
 // serves all fields, so a reading taken as the minute turns never mixes
 // two moments.
 int32_t ClockField(std::string_view text, size_t column) {
-  return ToInt32(ParseNumber(column < text.size() ? text.substr(column, 2) : std::string_view()));
+  std::string_view field = column < text.size() ? text.substr(column, 2) : std::string_view();
+  // Two digits, as the clock writes them, read the same as through ParseNumber.
+  if (field.size() == 2 && field[0] >= '0' && field[0] <= '9' && field[1] >= '0' &&
+      field[1] <= '9') {
+    return (field[0] - '0') * 10 + (field[1] - '0');
+  }
+  return ToInt32(ParseNumber(field));
 }
 
 }  // namespace
