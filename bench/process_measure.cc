@@ -563,7 +563,7 @@ void MeasureRuns(const Options& o, std::vector<double>& hwm) {
   Row("peak RSS (VmHWM), whole local run", Median(hwmDoor) / 1024, "MB", Median(hwmTrue) / 1024,
       "/bin/true", "<= 1.5 MB");
   Row("  of it at the end: anonymous", Median(anonDoor) / 1024, "MB", 0, "", "-");
-  Row("  of it at the end: file-backed (binary, libc, libm)", Median(fileDoor) / 1024, "MB", 0, "",
+  Row("  of it at the end: file-backed (the program's own code)", Median(fileDoor) / 1024, "MB", 0, "",
       "-");
   Row("peak RSS (VmHWM), remote run at the prompt", Median(hwm) / 1024, "MB", 0, "", "<= 1.5 MB");
 }

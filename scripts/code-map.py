@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Writes CODE-MAP.md: one line per source file, taken from the paragraph
+that opens each file (what it owns)."""
+import os
+import subprocess
+
+HEADER = """# Code map
+
+One line per file: what it owns, from the paragraph that opens it.
+Dependencies run app -> door -> {dropfile, screen} -> door/base -> platform.
+Regenerate with `python3 scripts/code-map.py`.
+
+Error line codes (`errLine` in LINTEL.ERR), by module: door core 10-990
+(start-up 10-50, input 100-160, sysop keys 200, chat 300-320, shell 400,
+shutdown 500-530, prompts 600-610), display 1000s, box drawing 1100s,
+clears 1200s, status line 1300s, drop-file readers 2000s, writers 3000s;
+0 where no label applies (the application's own code).
+"""
+
+SOURCE = (".h", ".cc", ".c", ".sh", ".py")
+
+
+def opening(path):
+    lines = open(path, encoding="utf-8", errors="replace").read().splitlines()
+    text = []
+    for line in lines:
+        s = line.strip()
+        if s.startswith("#!") or s.startswith("#include") or s.startswith("#pragma"):
+            if text:
+                break
+            continue
+        if s.startswith('"""'):
+            s = s.strip('"')
+        if s.startswith("/*") or s.startswith("*"):
+            s = "//" + s.lstrip("/*").removesuffix("*/")
+        if s.startswith("//") or s.startswith("#") or (text and s and not s.endswith(":")):
+            body = s.lstrip("/#").strip()
+            if not body:
+                if text:
+                    break
+                continue
+            text.append(body)
+            if body.endswith("."):
+                break
+        elif text or s:
+            break
+    return " ".join(text)
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    files = subprocess.run(["git", "ls-files"], cwd=root, capture_output=True, text=True,
+                           check=True).stdout.split()
+    files = sorted(f for f in files if f.endswith(SOURCE) or f == ".ci/run")
+    out = [HEADER]
+    folder = None
+    for f in files:
+        d = os.path.dirname(f) or "."
+        if d != folder:
+            out.append(f"\n## {d}\n")
+            folder = d
+        out.append(f"- `{f}`: {opening(os.path.join(root, f))}")
+    with open(os.path.join(root, "CODE-MAP.md"), "w", encoding="utf-8") as fh:
+        fh.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
