@@ -130,12 +130,13 @@ struct TextRecordFile::Impl {
     }
   }
 
-  static std::unique_ptr<Impl> OpenOutput(const std::string& path, bool shared,
-                                          platform::OpenHow how) {
+  // Resolves the path and opens it; a file to be written may be missing.
+  static std::unique_ptr<Impl> Open(const std::string& path, bool shared,
+                                    platform::OpenHow how) {
     auto impl = std::make_unique<Impl>();
     impl->givenPath = path;
     impl->shared = shared;
-    platform::Resolved resolved = platform::ResolvePath(path, true);
+    platform::Resolved resolved = platform::ResolvePath(path, how != platform::OpenHow::Read);
     if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
     impl->linuxPath = resolved.path;
     int16_t err = 0;
@@ -178,21 +179,13 @@ TextRecordFile& TextRecordFile::operator=(TextRecordFile&& other) noexcept {
 }
 
 TextRecordFile TextRecordFile::OpenForInput(const std::string& path, bool shared) {
-  auto impl = std::make_unique<Impl>();
-  impl->givenPath = path;
-  impl->shared = shared;
-  platform::Resolved resolved = platform::ResolvePath(path, false);
-  if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
-  impl->linuxPath = resolved.path;
-  int16_t err = 0;
-  impl->handle = platform::OpenFile(impl->linuxPath, platform::OpenHow::Read, err);
-  if (err != 0) impl->Fail(err, "opening");
+  auto impl = Impl::Open(path, shared, platform::OpenHow::Read);
 
   std::string raw;
   char chunk[16384];
   for (;;) {
     size_t got = 0;
-    err = impl->handle.Read(chunk, sizeof chunk, got);
+    const int16_t err = impl->handle.Read(chunk, sizeof chunk, got);
     if (err != 0) impl->Fail(err, "reading");
     if (got == 0) break;
     raw.append(chunk, got);
@@ -210,13 +203,13 @@ TextRecordFile TextRecordFile::OpenForInput(const std::string& path, bool shared
 
 TextRecordFile TextRecordFile::OpenForOutput(const std::string& path, bool shared) {
   TextRecordFile file;
-  file.impl_ = Impl::OpenOutput(path, shared, platform::OpenHow::Write);
+  file.impl_ = Impl::Open(path, shared, platform::OpenHow::Write);
   file.impl_->mode = FileMode::Output;
   return file;
 }
 
 TextRecordFile TextRecordFile::OpenForAppend(const std::string& path, bool shared) {
-  auto impl = Impl::OpenOutput(path, shared, platform::OpenHow::Append);
+  auto impl = Impl::Open(path, shared, platform::OpenHow::Append);
   int64_t size = impl->handle.Size();
   int64_t start = std::max<int64_t>(0, size - static_cast<int64_t>(kAppendScan));
   char tail[kAppendScan];

@@ -11,37 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Node {
-  fs::path dir;
-  explicit Node(const std::string& name, const std::string& speed = "38400",
-                const std::string& mode = "0") {
-    dir = MakeNodeDir(name);
-    WriteFile(dir / "DOOR.CFG", "DOOR.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
-    WriteFile(dir / "DOOR.SYS", DoorSys("JOHN DOE", speed));
-    WriteFile(dir / "BECK!.SYS", mode + "\r\n");
-    WriteFile(dir / "BECK!.SPE", "");
-    WriteFile(dir / "BECK!.USR", "0\r\n");
-  }
-  ~Node() { fs::remove_all(dir); }
-  DoorRun Run() const {
-    DoorRun run;
-    run.nodeDir = dir;
-    run.args = {"DOOR.CFG"};
-    run.env = {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}};
-    return run;
-  }
-  std::string Counts() const { return ReadFile(dir / "BECK!.USR"); }
-  std::vector<std::string> DropLines() const {
-    std::vector<std::string> lines;
-    std::string text = ReadFile(dir / "DOOR.SYS");
-    size_t at = 0, end;
-    while ((end = text.find("\r\n", at)) != std::string::npos) {
-      lines.push_back(text.substr(at, end - at));
-      at = end + 2;
-    }
-    return lines;
-  }
-};
+using Node = TestNode;
 
 TEST(BeckonE2E, RemoteCallInModeZeroShowsThePleaAndEndsOnEnter) {
   Node node("plea");

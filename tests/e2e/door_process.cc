@@ -302,4 +302,36 @@ std::string DoorSys(const std::string& callerName, const std::string& speed, int
   return text;
 }
 
+TestNode::TestNode(const std::string& name, const std::string& speed, const std::string& mode) {
+  dir = MakeNodeDir(name);
+  WriteFile(dir / "DOOR.CFG", "DOOR.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
+  WriteFile(dir / "DOOR.SYS", DoorSys("JOHN DOE", speed));
+  WriteFile(dir / "BECK!.SYS", mode + "\r\n");
+  WriteFile(dir / "BECK!.SPE", "");
+  WriteFile(dir / "BECK!.USR", "0\r\n");
+}
+
+TestNode::~TestNode() { fs::remove_all(dir); }
+
+DoorRun TestNode::Run() const {
+  DoorRun run;
+  run.nodeDir = dir;
+  run.args = {"DOOR.CFG"};
+  run.env = {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}};
+  return run;
+}
+
+std::string TestNode::Counts() const { return ReadFile(dir / "BECK!.USR"); }
+
+std::vector<std::string> TestNode::DropLines() const {
+  std::vector<std::string> lines;
+  const std::string text = ReadFile(dir / "DOOR.SYS");
+  size_t at = 0, end;
+  while ((end = text.find("\r\n", at)) != std::string::npos) {
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
 }  // namespace e2e

@@ -100,4 +100,19 @@ std::filesystem::path BeckonBinary();
 // A DOOR.SYS of 52 lines for a caller; "LOCAL" as speed for a local call.
 std::string DoorSys(const std::string& callerName, const std::string& speed, int minutesLeft = 60);
 
+// A node directory for a call of JOHN DOE: DOOR.CFG naming DOOR.SYS, the
+// plea mode, an empty exempt list and an empty count file. Removed at the end.
+struct TestNode {
+  std::filesystem::path dir;
+  explicit TestNode(const std::string& name, const std::string& speed = "38400",
+                    const std::string& mode = "0");
+  ~TestNode();
+  TestNode(const TestNode&) = delete;
+  TestNode& operator=(const TestNode&) = delete;
+  // A headless run with the fixed pauses taken out.
+  DoorRun Run() const;
+  std::string Counts() const;
+  std::vector<std::string> DropLines() const;
+};
+
 }  // namespace e2e

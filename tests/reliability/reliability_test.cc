@@ -74,32 +74,11 @@ bool HasEnded(pid_t pid) {
 // Nothing is left of the door's session (it leads its own, on the pty).
 bool SessionGone(pid_t pid) { return kill(-pid, 0) != 0 && errno == ESRCH; }
 
-// A node directory whose BECK!.SYS mode never pleas (7), so a run counts and ends.
-struct Node {
-  fs::path dir;
-  std::string dropFile;
-  Node(const std::string& name, const std::string& mode) {
-    dir = MakeNodeDir(name);
-    dropFile = DoorSys("JOHN DOE", "38400");
-    WriteFile(dir / "DOOR.CFG", "DOOR.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
-    WriteFile(dir / "DOOR.SYS", dropFile);
-    WriteFile(dir / "BECK!.SYS", mode + "\r\n");
-    WriteFile(dir / "BECK!.SPE", "");
-    WriteFile(dir / "BECK!.USR", "0\r\n");
-  }
-  ~Node() { fs::remove_all(dir); }
-  DoorRun Run() const {
-    DoorRun run;
-    run.nodeDir = dir;
-    run.args = {"DOOR.CFG"};
-    run.env = {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}};
-    return run;
-  }
-  int Runs() const {
-    auto table = ReadCounts(dir / "BECK!.USR");
-    return table ? TotalRuns(*table) : -1;
-  }
-};
+// The runs counted in a node's BECK!.USR, or -1 when it does not read back whole.
+int Runs(const TestNode& node) {
+  auto table = ReadCounts(node.dir / "BECK!.USR");
+  return table ? TotalRuns(*table) : -1;
+}
 
 // The drop file read back whole: the 52 lines of the caller, each ended by CR LF.
 bool DropFileWhole(const fs::path& file) {
@@ -114,7 +93,7 @@ bool DropFileWhole(const fs::path& file) {
 
 TEST(Reliability, ManyDoorsAtOnceInOneNodeDirectoryCountEveryRun) {
   const int doors = Count(20, 50);
-  Node node("many", "7");
+  TestNode node("many", "38400", "7");  // mode 7 never pleas: a run counts and ends
   std::vector<std::unique_ptr<DoorProcess>> running;
   for (int i = 0; i < doors; ++i) running.push_back(std::make_unique<DoorProcess>(node.Run()));
   // Every caller's terminal answers its door while the others run.
@@ -143,7 +122,7 @@ TEST(Reliability, RunsKilledAtRandomMomentsLeaveTheFilesWhole) {
   const uint32_t seed = Seed();
   std::printf("seed %u\n", seed);
   std::mt19937 random(seed);
-  Node node("killed", "7");
+  TestNode node("killed", "38400", "7");
   // How long a whole run takes here, so the kills fall across all of it.
   int runMs = 0;
   {
@@ -153,16 +132,16 @@ TEST(Reliability, RunsKilledAtRandomMomentsLeaveTheFilesWhole) {
     runMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - t0).count());
   }
-  ASSERT_EQ(node.Runs(), 1);
+  ASSERT_EQ(Runs(node), 1);
   for (int i = 0; i < runs; ++i) {
-    const int before = node.Runs();
+    const int before = Runs(node);
     const int at = std::uniform_int_distribution<int>(0, runMs + 2)(random);
     SCOPED_TRACE("run " + std::to_string(i) + ", killed after " + std::to_string(at) + " ms");
     DoorProcess door(node.Run());
     door.Pump(at);
     door.Signal(SIGKILL);
     door.Wait(5000);
-    const int after = node.Runs();
+    const int after = Runs(node);
     ASSERT_NE(after, -1) << "BECK!.USR is not whole:\n" << ReadFile(node.dir / "BECK!.USR");
     ASSERT_TRUE(after == before || after == before + 1) << before << " -> " << after;
     ASSERT_TRUE(DropFileWhole(node.dir / "DOOR.SYS")) << ReadFile(node.dir / "DOOR.SYS");
@@ -175,10 +154,10 @@ TEST(Reliability, CallersHangingUpAtRandomMomentsEndEveryDoorInOrder) {
   std::printf("seed %u\n", seed);
   std::mt19937 random(seed);
   // Mode 0 pleas on every run, so a door that is not hung up on early waits at the prompt.
-  Node node("hangup", "0");
+  TestNode node("hangup", "38400", "0");
   int reachedPrompt = 0, counted = 0;
   for (int i = 0; i < runs; ++i) {
-    const int before = node.Runs();
+    const int before = Runs(node);
     // The door goes from its first byte to the prompt in a few milliseconds.
     const int at = std::uniform_int_distribution<int>(0, 6000)(random);
     SCOPED_TRACE("run " + std::to_string(i) + ", hung up " + std::to_string(at) + " us in");
@@ -193,7 +172,7 @@ TEST(Reliability, CallersHangingUpAtRandomMomentsEndEveryDoorInOrder) {
     door.HangUp();
     ASSERT_EQ(door.Wait(1000), 0) << "within a second of the hang-up";
     EXPECT_TRUE(SessionGone(door.pid())) << "a process of the door's session is left";
-    const int after = node.Runs();
+    const int after = Runs(node);
     ASSERT_NE(after, -1) << "BECK!.USR is not whole:\n" << ReadFile(node.dir / "BECK!.USR");
     ASSERT_TRUE(after == before || after == before + 1) << before << " -> " << after;
     counted += after - before;
