@@ -214,3 +214,30 @@ TEST(BeckonE2E, HelpAndVersion) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A local call: the sysop is the caller, on the screen LINTEL_CONSOLE names.
+TEST(BeckonE2E, LocalCallOnTheSysopsTerminal) {
+  TestNode node("local", "LOCAL");
+  DoorRun run = node.Run();
+  run.env.erase("LINTEL_CONSOLE");
+  run.env.erase("LINTEL_TEST_NO_PAUSES");
+  run.sysopPty = true;
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForSysopText("Loading Beckon! v1.00 please wait.....", 5000))
+      << door.Sysop().Text();
+  VirtualTerminal::CellInfo cell = door.Sysop().Cell(1, 1);
+  EXPECT_TRUE(cell.blink);
+  EXPECT_EQ(cell.bg, 4) << "blue";
+  ASSERT_TRUE(door.WaitForSysopText("this door 1 time(s) so far.", 8000)) << door.Sysop().Text();
+  EXPECT_EQ(door.CallerBytes(), "") << "nothing goes to the line in a local call";
+  door.SendSysop("\r");
+  EXPECT_EQ(door.Wait(5000), 0);
+  EXPECT_EQ(node.Counts(), "1\r\n\"JOHN DOE\",1\r\n");
+  EXPECT_EQ(node.DropLines().size(), 52u);
+}
+
+}  // namespace
+}  // namespace e2e
