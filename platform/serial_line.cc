@@ -16,12 +16,16 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/diagnostic.h"
 #include "platform/serial_tty.h"
 #include "platform/signals.h"
 #include "platform/tcp_connect.h"
 #include "platform/terminal_restore.h"
 
 namespace lintel::platform {
+
+// The name a line taken from the drop file goes by in messages.
+constexpr const char* kDropFileLine = "drop-file line";
 namespace {
 
 constexpr int16_t kDeviceUnavailable = 68;
@@ -138,6 +142,11 @@ ssize_t WriteFifoOnce(int fd, int flags, const char* data, size_t size) {
   return n;
 }
 
+// An inherited descriptor a line can use: an open socket or tty.
+bool UsableDescriptor(int fd) {
+  return fcntl(fd, F_GETFD) >= 0 && (isatty(fd) == 1 || IsSocket(fd));
+}
+
 }  // namespace
 
 SystemSerialPort::SystemSerialPort(Dos& dos) : dos_(dos) {}
@@ -157,7 +166,18 @@ OpenResult SystemSerialPort::Open(int16_t port, int16_t /*irq*/, int16_t dataBit
   OpenResult result;
   switch (s.kind) {
     case LineKind::Stdio: result = OpenStdio(s); break;
-    case LineKind::Descriptor: result = OpenDescriptor(s); break;
+    case LineKind::Descriptor:
+      result = OpenDescriptor(s);
+      if (!result.ok() && s.name == kDropFileLine) {
+        // The drop file named a descriptor this process does not have (a
+        // handle from another system, a socket the BBS did not pass on):
+        // the caller is where a Linux BBS puts a native door's caller.
+        Diagnostic(result.detail + "; using stdio");
+        GiveBack();
+        if (dos_.GetEnv("LINTEL_TELNET").empty()) codec.telnet = false;
+        result = OpenStdio(ParseLineSetting("stdio", "stdio").setting);
+      }
+      break;
     case LineKind::Tcp: result = OpenTcp(s); break;
     case LineKind::Device:
       result = OpenDevice(s, {.dataBits = dataBits, .parity = parity, .speed = speed,
@@ -182,6 +202,16 @@ OpenResult SystemSerialPort::Open(int16_t port, int16_t /*irq*/, int16_t dataBit
 
 void SystemSerialPort::SetDefaults(const LineDefaults& defaults) { defaults_ = defaults; }
 
+bool SystemSerialPort::LineOnStdio(int16_t port) const {
+  LineSettingResult looked = LookUpLine(port);
+  if (!looked.ok()) return false;
+  const LineSetting& s = looked.setting;
+  if (s.kind == LineKind::Stdio) return true;
+  if (s.kind != LineKind::Descriptor) return false;
+  // A drop-file descriptor the door lacks falls back to stdio at Open.
+  return s.fd == 0 || s.fd == 1 || (s.name == kDropFileLine && !UsableDescriptor(s.fd));
+}
+
 // A sysop's setting wins over what the drop file says; a drop-file value
 // that names no known character set leaves the door's own.
 OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
@@ -205,10 +235,10 @@ OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
 }
 
 // The line no setting names is the one the drop file gave, if it gave one.
-LineSettingResult SystemSerialPort::LookUpLine(int16_t port) {
+LineSettingResult SystemSerialPort::LookUpLine(int16_t port) const {
   LineSettingResult looked = LookUpLineSetting(dos_, port);
   if (!looked.setting.value.empty() || defaults_.line.empty()) return looked;
-  return ParseLineSetting("drop-file line", defaults_.line);
+  return ParseLineSetting(kDropFileLine, defaults_.line);
 }
 
 void SystemSerialPort::UseDescriptors(int readFd, int writeFd, bool owned) {

@@ -42,6 +42,9 @@ class SystemSerialPort final : public SerialPort {
   bool IsOpen() const override;
   bool HasBufferedInput() const override;
   int CarrierPollMs() const override;
+  // Whether Open(port) will put the caller on the door's own stdio, which
+  // then cannot be the sysop's terminal as well.
+  bool LineOnStdio(int16_t port) const;
   void SetDefaults(const LineDefaults& defaults) override;
 
  private:
@@ -67,7 +70,7 @@ class SystemSerialPort final : public SerialPort {
   };
 
   OpenResult ReadCodec(Codec& codec);
-  LineSettingResult LookUpLine(int16_t port);
+  LineSettingResult LookUpLine(int16_t port) const;
 
   OpenResult OpenStdio(const LineSetting& s);
   OpenResult OpenDescriptor(const LineSetting& s);

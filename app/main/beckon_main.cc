@@ -17,7 +17,6 @@
 #include "platform/local_screen.h"
 #include "platform/presenter.h"
 #include "platform/serial_line.h"
-#include "platform/serial_setting.h"
 #include "platform/signals.h"
 #include "platform/terminal_restore.h"
 
@@ -36,21 +35,6 @@ class ConsoleKeyboard final : public platform::Keyboard {
  private:
   std::unique_ptr<platform::Keyboard> inner_;
 };
-
-// Whether the caller's line is the door's own stdio, which then cannot be
-// the sysop's terminal too.
-bool LineOnStdio(Door& door) {
-  if (door.state.localMode == 1) return false;
-  platform::LineSettingResult found = platform::LookUpLineSetting(door.dos, door.state.comPort);
-  if (!found.ok()) return false;
-  const platform::LineSetting& s = found.setting;
-  if (s.value.empty() && !door.lineDefaults.line.empty()) {
-    found = platform::ParseLineSetting(s.name, door.lineDefaults.line);
-  }
-  const platform::LineSetting& line = found.setting;
-  return line.kind == platform::LineKind::Stdio ||
-         (line.kind == platform::LineKind::Descriptor && (line.fd == 0 || line.fd == 1));
-}
 
 void AttachConsole(Door& door, ConsoleKeyboard& keyboard, bool lineOnStdio) {
   platform::ConsoleChoice choice =
@@ -95,7 +79,9 @@ int main(int argc, char** argv) {
       const bool explicitConsole = !dos.GetEnv("LINTEL_CONSOLE").empty();
       if (explicitConsole) AttachConsole(door, keyboard, false);
       door.lineDecided = [&](Door& d) {
-        if (!explicitConsole) AttachConsole(d, keyboard, LineOnStdio(d));
+        if (explicitConsole) return;
+        line.SetDefaults(d.lineDefaults);
+        AttachConsole(d, keyboard, d.state.localMode == 0 && line.LineOnStdio(d.state.comPort));
       };
       beckon::RunBeckon(door);
     } catch (const DoorError& error) {

@@ -241,3 +241,26 @@ TEST(BeckonE2E, LocalCallOnTheSysopsTerminal) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A DOOR32.SYS whose socket handle this process was not given: the caller
+// is on stdio, and the sysop's mirror stays off the caller's screen.
+TEST(BeckonE2E, Door32HandleTheDoorLacksMeansStdio) {
+  TestNode node("door32-stdio");
+  WriteFile(node.dir / "DOOR.CFG", "DOOR32.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
+  WriteFile(node.dir / "DOOR32.SYS", "2\r\n987\r\n38400\r\nSome BBS\r\n1\r\nJOHN DOE\r\nJD\r\n"
+                                     "100\r\n60\r\n1\r\n1\r\n");
+  DoorRun run = node.Run();
+  run.env.erase("LINTEL_CONSOLE");
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForText("JOHN DOE you have played", 8000)) << door.Caller().Text();
+  EXPECT_EQ(door.Caller().Text().find("HOME=Help"), std::string::npos) << door.Caller().Text();
+  EXPECT_EQ(door.CallerBytes().find("\x1b[?1049h"), std::string::npos) << "no alternate screen";
+  door.Send("\r");
+  EXPECT_EQ(door.Wait(5000), 0);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -153,6 +153,24 @@ TEST(SerialStdio, PipesCarryBytesAndEndOfInputIsAHangUp) {
   EXPECT_EQ(child.Finish(), 0);
 }
 
+// A drop file naming a descriptor the door was not given (a handle from
+// another system): the caller is on stdio, as a Linux BBS puts it, without telnet.
+TEST(SerialStdio, DropFileDescriptorTheDoorLacksFallsBackToStdio) {
+  Pipes p;
+  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, [&] {
+    FakeDos dos;  // no line setting: the drop file's word stands
+    SystemSerialPort port(dos);
+    port.SetDefaults({.line = "fd:987", .telnet = true, .charset = ""});
+    return EchoOnce(port);
+  }, {p.toDoorWrite.fd, p.fromDoorRead.fd});
+  p.toDoorRead.Reset();
+  p.fromDoorWrite.Reset();
+  EXPECT_EQ(ReadFor(p.fromDoorRead.fd, 5), "READY") << "no telnet offer in front";
+  ASSERT_TRUE(WriteAll(p.toDoorWrite.fd, kFromCaller));
+  EXPECT_EQ(ReadFor(p.fromDoorRead.fd, 4 + kFromCaller.size()), "got:" + kFromCaller);
+  EXPECT_EQ(child.Finish(), 0);
+}
+
 // With SIGPIPE at its default, a write to a pipe nobody reads must still
 // only raise the event.
 TEST(SerialStdio, WriteToAPipeWithoutReaderRaisesTheEventAndNoSignal) {
