@@ -264,3 +264,26 @@ TEST(BeckonE2E, Door32HandleTheDoorLacksMeansStdio) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// SIGTERM while the loading line pauses: the pause ends, the door ends
+// through the carrier-loss path, uncounted, with the drop file written back.
+TEST(BeckonE2E, HangUpSignalDuringThePause) {
+  TestNode node("signal-pause");
+  WriteFile(node.dir / "DOOR.SYS", DoorSys("JOHN DOE", "38400", 45));
+  DoorRun run = node.Run();
+  run.env.erase("LINTEL_TEST_NO_PAUSES");
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForText("Loading Beckon!", 5000));
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Wait(1500), 0) << "ended well before the pause and the plea";
+  EXPECT_EQ(node.Counts(), "0\r\n") << "the counter was not reached";
+  std::vector<std::string> lines = node.DropLines();
+  ASSERT_EQ(lines.size(), 52u);
+  EXPECT_EQ(lines[18], "45");
+}
+
+}  // namespace
+}  // namespace e2e
