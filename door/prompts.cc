@@ -5,6 +5,7 @@
 // Labels: 600 prompt, 610 probe.
 #include "door/prompts.h"
 
+#include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/carrier.h"
 #include "door/input.h"
@@ -13,12 +14,6 @@
 #include "screen/display.h"
 
 namespace lintel {
-namespace {
-
-constexpr int kProbeMs = 2 * 18 * 1000 * 10'000 / 182'065;  // Delay 2: 36 ticks
-
-}  // namespace
-
 void PressEnterPrompt(Door& door) {
   DoorState& s = door.state;
   Labelled(600, [&] {
@@ -61,7 +56,7 @@ void DetectAnsi(Door& door) {
     door.line.Send("\x1b[6n");
     CheckEvents(door);
     door.local.Present();
-    const int64_t deadline = door.clock.MonotonicMs() + kProbeMs;
+    const int64_t deadline = door.clock.MonotonicMs() + DelayLengthMs(2);
     const int fds[1] = {door.line.WaitFd()};
     bool bracket = false, replied = false;
     while (!replied) {

@@ -129,8 +129,7 @@ void ToggleLocalDisplay(Door& door) {
   local.SetCursor(24, 1);
   local.SetCursorVisible(true);
   local.SetColour(0, 7);
-  local.PutText(24, 1, platform::MakeAttribute(0, 7), std::string(80, ' '));
-  local.PutText(25, 1, platform::MakeAttribute(0, 7), std::string(80, ' '));
+  BlankStatusRows(door);
   local.SetColour(7, 0);
   local.SetWindow(1, 23);
   local.SetCursor(1, 1);

@@ -160,7 +160,7 @@ OpenResult SystemSerialPort::Open(int16_t port, int16_t /*irq*/, int16_t dataBit
   Codec codec;
   OpenResult wanted = ReadCodec(codec);
   if (!wanted.ok()) return wanted;
-  LineSettingResult looked = LookUpLine(port);
+  LineSettingResult looked = LookUpLine(port, defaults_);
   if (!looked.ok()) return Refused(looked.setting, kDeviceUnavailable, looked.error);
   const LineSetting& s = looked.setting;
   OpenResult result;
@@ -202,8 +202,8 @@ OpenResult SystemSerialPort::Open(int16_t port, int16_t /*irq*/, int16_t dataBit
 
 void SystemSerialPort::SetDefaults(const LineDefaults& defaults) { defaults_ = defaults; }
 
-bool SystemSerialPort::LineOnStdio(int16_t port) const {
-  LineSettingResult looked = LookUpLine(port);
+bool SystemSerialPort::LineOnStdio(int16_t port, const LineDefaults& defaults) const {
+  LineSettingResult looked = LookUpLine(port, defaults);
   if (!looked.ok()) return false;
   const LineSetting& s = looked.setting;
   if (s.kind == LineKind::Stdio) return true;
@@ -235,10 +235,10 @@ OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
 }
 
 // The line no setting names is the one the drop file gave, if it gave one.
-LineSettingResult SystemSerialPort::LookUpLine(int16_t port) const {
+LineSettingResult SystemSerialPort::LookUpLine(int16_t port, const LineDefaults& defaults) const {
   LineSettingResult looked = LookUpLineSetting(dos_, port);
-  if (!looked.setting.value.empty() || defaults_.line.empty()) return looked;
-  return ParseLineSetting(kDropFileLine, defaults_.line);
+  if (!looked.setting.value.empty() || defaults.line.empty()) return looked;
+  return ParseLineSetting(kDropFileLine, defaults.line);
 }
 
 void SystemSerialPort::UseDescriptors(int readFd, int writeFd, bool owned) {

@@ -44,7 +44,7 @@ class SystemSerialPort final : public SerialPort {
   int CarrierPollMs() const override;
   // Whether Open(port) will put the caller on the door's own stdio, which
   // then cannot be the sysop's terminal as well.
-  bool LineOnStdio(int16_t port) const;
+  bool LineOnStdio(int16_t port, const LineDefaults& defaults) const;
   void SetDefaults(const LineDefaults& defaults) override;
 
  private:
@@ -70,7 +70,7 @@ class SystemSerialPort final : public SerialPort {
   };
 
   OpenResult ReadCodec(Codec& codec);
-  LineSettingResult LookUpLine(int16_t port) const;
+  LineSettingResult LookUpLine(int16_t port, const LineDefaults& defaults) const;
 
   OpenResult OpenStdio(const LineSetting& s);
   OpenResult OpenDescriptor(const LineSetting& s);

@@ -33,9 +33,7 @@ void ClearScreen(Door& door, int16_t background) {
     door.local.SetCursor(1, 1);
     door.local.Write(sequence + "\r\n");
     door.local.SetWindow(1, 25);
-    const std::string blanks(platform::kScreenColumns, ' ');
-    door.local.PutText(24, 1, platform::MakeAttribute(0, 7), blanks);
-    door.local.PutText(25, 1, platform::MakeAttribute(0, 7), blanks);
+    BlankStatusRows(door);
     door.local.SetColour(7, 0);
     door.local.SetWindow(1, 23);
     door.local.SetCursor(1, 1);

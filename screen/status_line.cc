@@ -82,12 +82,6 @@ void PutMinutes(Door& door, int row, int16_t minutes) {
   }
 }
 
-void BlankStatusRows(Door& door) {
-  const std::string blanks(platform::kScreenColumns, ' ');
-  door.local.PutText(24, 1, kStatusAttr, blanks);
-  door.local.PutText(25, 1, kStatusAttr, blanks);
-}
-
 void PutCursorBack(Door& door) {
   door.local.SetCursor(std::clamp<int>(door.state.cursorRow, 1, 23),
                        std::clamp<int>(door.state.cursorColumn, 1, 80));
@@ -186,6 +180,12 @@ void HideHelp(Door& door) {
 }
 
 }  // namespace
+
+void BlankStatusRows(Door& door) {
+  const std::string blanks(platform::kScreenColumns, ' ');
+  door.local.PutText(24, 1, kStatusAttr, blanks);
+  door.local.PutText(25, 1, kStatusAttr, blanks);
+}
 
 void RecomputeTimeFigures(Door& door) {
   DoorState& s = door.state;

@@ -18,4 +18,7 @@ void StatusUpdate(Door& door, int16_t mode);
 // Shows the sysop key help in place of the status lines, or takes it away.
 void HelpLine(Door& door);
 
+// Rows 24 and 25 as the empty black-on-white status bar.
+void BlankStatusRows(Door& door);
+
 }  // namespace lintel

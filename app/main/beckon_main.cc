@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
       if (explicitConsole) AttachConsole(door, keyboard, false);
       door.lineDecided = [&](Door& d) {
         if (explicitConsole) return;
-        line.SetDefaults(d.lineDefaults);
-        AttachConsole(d, keyboard, d.state.localMode == 0 && line.LineOnStdio(d.state.comPort));
+        const bool lineOnStdio =
+            d.state.localMode == 0 && line.LineOnStdio(d.state.comPort, d.lineDefaults);
+        AttachConsole(d, keyboard, lineOnStdio);
       };
       beckon::RunBeckon(door);
     } catch (const DoorError& error) {

@@ -42,15 +42,17 @@ int16_t MinuteOfDay(Door& door) {
   return static_cast<int16_t>(ClockField(text, 0) * 60 + ClockField(text, 3));
 }
 
+int64_t DelayLengthMs(int16_t seconds) {
+  return static_cast<int64_t>(std::ceil(seconds * kTicksPerDelaySecond * 1000.0 / kTicksPerSecond));
+}
+
 // A negative count pauses no more than 0 does.
 void Delay(Door& door, int16_t seconds) {
   if (seconds <= 0) return;
   // The sysop sees what was written before the pause.
   door.local.Present();
   if (door.skipPauses) return;
-  const int64_t lengthMs = static_cast<int64_t>(
-      std::ceil(seconds * kTicksPerDelaySecond * 1000.0 / kTicksPerSecond));
-  const int64_t end = door.clock.MonotonicMs() + lengthMs;
+  const int64_t end = door.clock.MonotonicMs() + DelayLengthMs(seconds);
   // A caller who hangs up during a pause is noticed within a tenth of a
   // second: the driver's look at the line raises the carrier-loss event,
   // and the pause ends so that the next check point handles it.
