@@ -10,7 +10,7 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace beckon {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/local_screen.h"
-#include "platform/render_diff.h"
+#include "platform/console/local_screen.h"
+#include "platform/console/render_diff.h"
 
 namespace lintel::platform {
 namespace {

@@ -9,12 +9,12 @@
 #include "door/base/door_error.h"
 #include "door/input.h"
 #include "door/startup.h"
-#include "platform/clock.h"
-#include "platform/console_select.h"
-#include "platform/dos.h"
-#include "platform/local_screen.h"
-#include "platform/serial_line.h"
-#include "platform/signals.h"
+#include "platform/os/clock.h"
+#include "platform/console/console_select.h"
+#include "platform/os/dos.h"
+#include "platform/console/local_screen.h"
+#include "platform/line/serial_line.h"
+#include "platform/os/signals.h"
 
 int main(int argc, char** argv) {
   using namespace lintel;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/charset.h"
-#include "platform/telnet.h"
+#include "platform/line/charset.h"
+#include "platform/line/telnet.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/fakes/fake_door.h"
+#include "tests/support/fake_door.h"
 #include "screen/boxit.h"
 #include "screen/display.h"
 

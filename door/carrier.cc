@@ -3,7 +3,7 @@
 #include "door/carrier.h"
 
 #include "door/shutdown.h"
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 #include "screen/clear.h"
 
 namespace lintel {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "door/base/text_record_file.h"
-#include "platform/diagnostic.h"
+#include "platform/os/diagnostic.h"
 #include "screen/error_text.h"
 
 namespace lintel {

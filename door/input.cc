@@ -15,7 +15,7 @@
 #include "door/carrier.h"
 #include "door/shutdown.h"
 #include "door/sysop_keys.h"
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 #include "screen/display.h"
 #include "screen/status_line.h"
 

@@ -9,7 +9,7 @@
 #include "door/base/door_error.h"
 #include "door/carrier.h"
 #include "door/input.h"
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 #include "screen/clear.h"
 #include "screen/display.h"
 

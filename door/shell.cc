@@ -7,7 +7,7 @@
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/carrier.h"
-#include "platform/process.h"
+#include "platform/os/process.h"
 #include "screen/clear.h"
 #include "screen/display.h"
 

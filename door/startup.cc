@@ -12,7 +12,7 @@
 #include "door/shutdown.h"
 #include "dropfile/bbsdev.h"
 #include "dropfile/select.h"
-#include "platform/diagnostic.h"
+#include "platform/os/diagnostic.h"
 #include "screen/clear.h"
 
 namespace lintel {

@@ -22,8 +22,8 @@
 #include "door/base/numbers.h"
 #include "dropfile/select.h"
 #include "dropfile/text_rules.h"
-#include "platform/cp437.h"
-#include "platform/diagnostic.h"
+#include "platform/os/cp437.h"
+#include "platform/os/diagnostic.h"
 
 namespace lintel {
 namespace {

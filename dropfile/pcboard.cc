@@ -19,7 +19,7 @@
 #include "door/base/door_error.h"
 #include "door/base/text_record_file.h"
 #include "dropfile/text_rules.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace lintel {
 namespace {

@@ -9,7 +9,7 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/text_record_file.h"
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 
 namespace lintel {
 

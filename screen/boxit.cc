@@ -4,7 +4,7 @@
 #include <array>
 
 #include "door/base/door_error.h"
-#include "platform/text_screen.h"
+#include "platform/console/text_screen.h"
 #include "screen/display.h"
 
 namespace lintel {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "door/base/door_error.h"
-#include "platform/text_screen.h"
+#include "platform/console/text_screen.h"
 #include "screen/display.h"
 #include "screen/status_line.h"
 

@@ -10,7 +10,7 @@
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
-#include "platform/text_screen.h"
+#include "platform/console/text_screen.h"
 
 namespace lintel {
 namespace {

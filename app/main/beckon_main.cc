@@ -11,14 +11,14 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/error_trap.h"
-#include "platform/clock.h"
-#include "platform/console_select.h"
-#include "platform/dos.h"
-#include "platform/local_screen.h"
-#include "platform/presenter.h"
-#include "platform/serial_line.h"
-#include "platform/signals.h"
-#include "platform/terminal_restore.h"
+#include "platform/os/clock.h"
+#include "platform/console/console_select.h"
+#include "platform/os/dos.h"
+#include "platform/console/local_screen.h"
+#include "platform/console/presenter.h"
+#include "platform/line/serial_line.h"
+#include "platform/os/signals.h"
+#include "platform/os/terminal_restore.h"
 
 namespace {
 

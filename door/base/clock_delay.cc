@@ -8,7 +8,7 @@
 #include <string>
 
 #include "door/base/numbers.h"
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 
 namespace lintel {
 

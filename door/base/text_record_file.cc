@@ -9,7 +9,7 @@
 
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 namespace lintel {
 

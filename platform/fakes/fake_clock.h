@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 
 namespace lintel::platform {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/os/dos.h"
 
 namespace lintel::platform {
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 
 namespace lintel::platform {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/serial_port.h"
+#include "platform/line/serial_port.h"
 
 namespace lintel::platform {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "tests/e2e/door_process.h"
+#include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "tests/e2e/door_process.h"
+#include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "tests/e2e/door_process.h"
+#include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {

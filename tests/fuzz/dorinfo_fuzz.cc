@@ -1,7 +1,7 @@
 // Fuzz entry point: any bytes as DORINFO1.DEF, read and, when the read succeeds,
 // written back and read again.
 #include "dropfile/select.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lintel::fuzz::RoundTripDropFile("DORINFO1.DEF", data, size, lintel::ReadDropFile,

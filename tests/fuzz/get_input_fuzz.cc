@@ -9,8 +9,8 @@
 
 #include "door/base/door_error.h"
 #include "door/input.h"
-#include "platform/fakes/fake_door.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fake_door.h"
+#include "tests/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lintel;

@@ -2,7 +2,7 @@
 // the configuration file's lines 5 and on, and GTUSER.BBS.
 #include "door/base/text_record_file.h"
 #include "dropfile/select.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lintel;

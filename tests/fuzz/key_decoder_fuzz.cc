@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_decoder.h"
+#include "platform/keys/key_decoder.h"
 
 namespace {
 bool KnownScan(uint8_t scan) {

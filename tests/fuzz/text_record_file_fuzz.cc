@@ -2,7 +2,7 @@
 // ReadField, ReadNumber and AtEnd that the first byte chooses, to the end.
 #include "door/base/door_error.h"
 #include "door/base/text_record_file.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lintel;

@@ -1,7 +1,7 @@
 // Fuzz entry point: the bytes split in two (where the first byte says) as
 // the companion DOOR.SYS and USERINFO.DAT, read and written back.
 #include "dropfile/select.h"
-#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lintel;

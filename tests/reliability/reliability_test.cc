@@ -14,7 +14,7 @@
 #include <random>
 #include <thread>
 
-#include "tests/e2e/door_process.h"
+#include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {

@@ -18,7 +18,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/local_screen.h"
+#include "platform/console/local_screen.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/clock.h"
-#include "platform/console_select.h"
-#include "platform/local_screen.h"
-#include "platform/signals.h"
-#include "platform/terminal_restore.h"
+#include "platform/os/clock.h"
+#include "platform/console/console_select.h"
+#include "platform/console/local_screen.h"
+#include "platform/os/signals.h"
+#include "platform/os/terminal_restore.h"
 
 using namespace lintel::platform;
 

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "door/base/door_error.h"
-#include "platform/fakes/fake_door.h"
+#include "tests/support/fake_door.h"
 
 namespace beckon {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fakes/fake_door.h"
-#include "platform/signals.h"
+#include "tests/support/fake_door.h"
+#include "platform/os/signals.h"
 
 namespace lintel {
 namespace {

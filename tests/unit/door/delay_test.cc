@@ -1,6 +1,6 @@
 // Pauses during a call: a hang-up does not wait for the pause to end.
 #include "door/base/clock_delay.h"
-#include "tests/unit/door/door_fixture.h"
+#include "tests/support/door_fixture.h"
 
 namespace lintel::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/fakes/fake_door.h"
+#include "tests/support/fake_door.h"
 
 namespace lintel {
 namespace {

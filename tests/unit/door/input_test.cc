@@ -2,7 +2,7 @@
 // fake clock.
 #include "door/input.h"
 
-#include "tests/unit/door/door_fixture.h"
+#include "tests/support/door_fixture.h"
 
 namespace lintel::testing {
 namespace {

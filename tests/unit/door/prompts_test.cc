@@ -1,7 +1,7 @@
 // The ENTER prompt and the ANSI probe with a scripted line.
 #include "door/prompts.h"
 
-#include "tests/unit/door/door_fixture.h"
+#include "tests/support/door_fixture.h"
 
 namespace lintel::testing {
 namespace {

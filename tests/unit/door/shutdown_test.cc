@@ -3,7 +3,7 @@
 #include "door/shutdown.h"
 
 #include "door/carrier.h"
-#include "tests/unit/door/door_fixture.h"
+#include "tests/support/door_fixture.h"
 
 namespace lintel::testing {
 namespace {

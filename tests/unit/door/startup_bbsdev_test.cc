@@ -10,7 +10,7 @@
 
 #include "door/base/door_error.h"
 #include "door/startup.h"
-#include "platform/fakes/fake_door.h"
+#include "tests/support/fake_door.h"
 
 namespace lintel::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "door/base/door_error.h"
 #include "dropfile/select.h"
-#include "tests/unit/dropfile/dropfile_support.h"
+#include "tests/support/dropfile_support.h"
 
 namespace lintel::testing {
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/text_screen.h"
+#include "platform/console/text_screen.h"
 #include "screen/boxit.h"
 #include "screen/display.h"
-#include "screen_test_support.h"
+#include "tests/support/screen_test_support.h"
 
 namespace lintel {
 namespace {

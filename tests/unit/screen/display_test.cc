@@ -6,7 +6,7 @@
 
 #include "screen/clear.h"
 #include "screen/display.h"
-#include "screen_test_support.h"
+#include "tests/support/screen_test_support.h"
 
 namespace lintel {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/text_screen.h"
+#include "platform/console/text_screen.h"
 #include "screen/error_text.h"
-#include "screen_test_support.h"
+#include "tests/support/screen_test_support.h"
 
 namespace lintel {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/text_screen.h"
+#include "platform/console/text_screen.h"
 #include "screen/clear.h"
 #include "screen/status_line.h"
-#include "screen_test_support.h"
+#include "tests/support/screen_test_support.h"
 
 namespace lintel {
 namespace {

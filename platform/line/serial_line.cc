@@ -1,0 +1,624 @@
+// The line driver: opening each kind of line, the receive buffer filled on
+// every poll, telnet and the character set on the way in and out, sending
+// with waits in poll, and giving everything back.
+#include "platform/line/serial_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "platform/os/diagnostic.h"
+#include "platform/line/serial_tty.h"
+#include "platform/os/signals.h"
+#include "platform/line/tcp_connect.h"
+#include "platform/os/terminal_restore.h"
+
+namespace lintel::platform {
+
+// The name a line taken from the drop file goes by in messages.
+constexpr const char* kDropFileLine = "drop-file line";
+namespace {
+
+constexpr int16_t kDeviceUnavailable = 68;
+constexpr int16_t kDeviceIoError = 57;
+constexpr int kConnectTimeoutMs = 5000;
+// Bytes the door has not read yet stay in the kernel beyond this.
+constexpr size_t kReceiveCap = 64 * 1024;
+// A blocked send looks at the hang-up mark and DCD at least this often.
+constexpr int kSendRecheckMs = 250;
+constexpr int kModemOut = TIOCM_DTR | TIOCM_RTS;
+// A peer that floods the line cannot keep a flush going for ever.
+constexpr int kFlushRounds = 16;
+
+OpenResult Refused(const std::string& name, const std::string& value, int16_t errNumber,
+                   const std::string& why) {
+  return {.errNumber = errNumber, .detail = name + "=" + value + ": " + why};
+}
+
+OpenResult Refused(const LineSetting& s, int16_t errNumber, const std::string& why) {
+  return Refused(s.name, s.value.empty() ? "stdio" : s.value, errNumber, why);
+}
+
+// The values a translation setting takes, matched without regard to case.
+struct Choice {
+  std::string_view name;
+  bool on;
+};
+
+constexpr std::array<Choice, 2> kTelnetChoices{{
+    {.name = "on", .on = true},
+    {.name = "off", .on = false},
+}};
+
+constexpr std::array<Choice, 3> kCharsetChoices{{
+    {.name = "cp437", .on = false},
+    {.name = "utf-8", .on = true},
+    {.name = "utf8", .on = true},
+}};
+
+template <size_t N>
+std::optional<bool> Choose(const std::array<Choice, N>& choices, std::string_view value) {
+  for (const Choice& c : choices) {
+    if (c.name.size() != value.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < value.size() && same; ++i) {
+      char v = value[i];
+      if (v >= 'A' && v <= 'Z') v = static_cast<char>(v - 'A' + 'a');
+      same = v == c.name[i];
+    }
+    if (same) return c.on;
+  }
+  return std::nullopt;
+}
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+bool IsSocket(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+bool IsFifo(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+bool SameFile(int a, int b) {
+  struct stat sa {}, sb {};
+  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && sa.st_rdev == sb.st_rdev;
+}
+
+int SetTermios(int fd, const termios& t) {
+  int rc;
+  do {
+    rc = tcsetattr(fd, TCSANOW, &t);
+  } while (rc < 0 && errno == EINTR);
+  return rc;
+}
+
+bool IsHangUpError(int err) {
+  return err != EAGAIN && err != EWOULDBLOCK && err != EINTR;
+}
+
+// write() on a descriptor the door shares with the BBS: non-blocking for
+// this one call only, the file status flags put back at once.
+ssize_t WriteOnce(int fd, int flags, const char* data, size_t size) {
+  bool toggle = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  if (toggle) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  ssize_t n = write(fd, data, size);
+  int err = errno;
+  if (toggle) fcntl(fd, F_SETFL, flags);
+  errno = err;
+  return n;
+}
+
+// A pipe whose reader is gone raises SIGPIPE; keep it blocked for the write
+// and take back a SIGPIPE this write caused, so it never ends the program.
+ssize_t WriteFifoOnce(int fd, int flags, const char* data, size_t size) {
+  sigset_t pipeSet, old, pending;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
+  sigpending(&pending);
+  bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+  ssize_t n = WriteOnce(fd, flags, data, size);
+  int err = errno;
+  if (n < 0 && err == EPIPE && !wasPending) {
+    timespec zero{};
+    sigtimedwait(&pipeSet, nullptr, &zero);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return n;
+}
+
+// An inherited descriptor a line can use: an open socket or tty.
+bool UsableDescriptor(int fd) {
+  return fcntl(fd, F_GETFD) >= 0 && (isatty(fd) == 1 || IsSocket(fd));
+}
+
+}  // namespace
+
+SystemSerialPort::SystemSerialPort(Dos& dos) : dos_(dos) {}
+
+SystemSerialPort::~SystemSerialPort() { Close(); }
+
+OpenResult SystemSerialPort::Open(int16_t port, int16_t /*irq*/, int16_t dataBits, int16_t parity,
+                                  int32_t speed, int16_t handshake) {
+  Close();
+  if (port == 0) return {};
+  Codec codec;
+  OpenResult wanted = ReadCodec(codec);
+  if (!wanted.ok()) return wanted;
+  LineSettingResult looked = LookUpLine(port, defaults_);
+  if (!looked.ok()) return Refused(looked.setting, kDeviceUnavailable, looked.error);
+  const LineSetting& s = looked.setting;
+  OpenResult result;
+  switch (s.kind) {
+    case LineKind::Stdio: result = OpenStdio(s); break;
+    case LineKind::Descriptor:
+      result = OpenDescriptor(s);
+      if (!result.ok() && s.name == kDropFileLine) {
+        // The drop file named a descriptor this process does not have (a
+        // handle from another system, a socket the BBS did not pass on):
+        // the caller is where a Linux BBS puts a native door's caller.
+        Diagnostic(result.detail + "; using stdio");
+        GiveBack();
+        if (dos_.GetEnv("LINTEL_TELNET").empty()) codec.telnet = false;
+        result = OpenStdio(ParseLineSetting("stdio", "stdio").setting);
+      }
+      break;
+    case LineKind::Tcp: result = OpenTcp(s); break;
+    case LineKind::Device:
+      result = OpenDevice(s, {.dataBits = dataBits, .parity = parity, .speed = speed,
+                              .handshake = handshake});
+      break;
+  }
+  if (!result.ok()) {
+    GiveBack();
+    return result;
+  }
+  open_ = true;
+  codec_ = codec;
+  // A raw socket starts in line mode with the terminal echoing; a door wants
+  // every key at once and echoes itself.
+  if (codec_.telnet) {
+    std::string offer;
+    telnet_.Offer(offer);
+    Transmit(offer);
+  }
+  return result;
+}
+
+void SystemSerialPort::SetDefaults(const LineDefaults& defaults) { defaults_ = defaults; }
+
+bool SystemSerialPort::LineOnStdio(int16_t port, const LineDefaults& defaults) const {
+  LineSettingResult looked = LookUpLine(port, defaults);
+  if (!looked.ok()) return false;
+  const LineSetting& s = looked.setting;
+  if (s.kind == LineKind::Stdio) return true;
+  if (s.kind != LineKind::Descriptor) return false;
+  // A drop-file descriptor the door lacks falls back to stdio at Open.
+  return s.fd == 0 || s.fd == 1 || (s.name == kDropFileLine && !UsableDescriptor(s.fd));
+}
+
+// A sysop's setting wins over what the drop file says; a drop-file value
+// that names no known character set leaves the door's own.
+OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
+  codec.telnet = defaults_.telnet;
+  codec.utf8 = Choose(kCharsetChoices, defaults_.charset).value_or(false);
+  const std::string telnet = dos_.GetEnv("LINTEL_TELNET");
+  if (!telnet.empty()) {
+    std::optional<bool> on = Choose(kTelnetChoices, telnet);
+    if (!on) return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable, "wants on or off");
+    codec.telnet = *on;
+  }
+  const std::string charset = dos_.GetEnv("LINTEL_CHARSET");
+  if (!charset.empty()) {
+    std::optional<bool> utf8 = Choose(kCharsetChoices, charset);
+    if (!utf8) {
+      return Refused("LINTEL_CHARSET", charset, kDeviceUnavailable, "wants cp437 or utf-8");
+    }
+    codec.utf8 = *utf8;
+  }
+  return {};
+}
+
+// The line no setting names is the one the drop file gave, if it gave one.
+LineSettingResult SystemSerialPort::LookUpLine(int16_t port, const LineDefaults& defaults) const {
+  LineSettingResult looked = LookUpLineSetting(dos_, port);
+  if (!looked.setting.value.empty() || defaults.line.empty()) return looked;
+  return ParseLineSetting(kDropFileLine, defaults.line);
+}
+
+void SystemSerialPort::UseDescriptors(int readFd, int writeFd, bool owned) {
+  readFd_ = readFd;
+  writeFd_ = writeFd;
+  ownsFd_ = owned;
+  readSocket_ = IsSocket(readFd);
+  writeSocket_ = IsSocket(writeFd);
+  writeFifo_ = IsFifo(writeFd);
+  ttyInput_ = isatty(readFd) == 1;
+  // Read once: the BBS does not change its descriptor's flags while the door runs.
+  writeFlags_ = fcntl(writeFd, F_GETFL);
+  sameLine_ = ttyInput_ && (readFd == writeFd || SameFile(readFd, writeFd));
+  gone_ = false;
+  if (writeSocket_ && !owned) {
+    savedNoDelay_ = TcpNoDelay(writeFd);
+    if (savedNoDelay_ >= 0) SetTcpNoDelay(writeFd, 1);
+  }
+}
+
+OpenResult SystemSerialPort::OpenStdio(const LineSetting& s) {
+  for (int fd : {0, 1}) {
+    if (fcntl(fd, F_GETFD) < 0) {
+      return Refused(s, kDeviceUnavailable, "descriptor " + std::to_string(fd) + " is not open");
+    }
+  }
+  UseDescriptors(0, 1, false);
+  if (isatty(0) == 1) {
+    OpenResult r = TakeTerminal(s, 0, nullptr);
+    if (!r.ok()) return r;
+  }
+  if (isatty(1) == 1 && !SameFile(0, 1)) return TakeTerminal(s, 1, nullptr);
+  return {};
+}
+
+OpenResult SystemSerialPort::OpenDescriptor(const LineSetting& s) {
+  const std::string which = "descriptor " + std::to_string(s.fd);
+  if (fcntl(s.fd, F_GETFD) < 0) return Refused(s, kDeviceUnavailable, which + " is not open");
+  bool tty = isatty(s.fd) == 1;
+  if (!tty && !IsSocket(s.fd)) {
+    return Refused(s, kDeviceUnavailable, which + " is neither a socket nor a tty");
+  }
+  UseDescriptors(s.fd, s.fd, false);
+  return tty ? TakeTerminal(s, s.fd, nullptr) : OpenResult{};
+}
+
+OpenResult SystemSerialPort::OpenTcp(const LineSetting& s) {
+  TcpConnectResult c = ConnectTcp(s.host, s.service, kConnectTimeoutMs);
+  if (c.fd < 0) return Refused(s, kDeviceUnavailable, c.error);
+  UseDescriptors(c.fd, c.fd, true);
+  SetTcpNoDelay(c.fd, 1);
+  return {};
+}
+
+OpenResult SystemSerialPort::OpenDevice(const LineSetting& s, const LineFormat& format) {
+  int fd;
+  do {
+    fd = open(s.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Refused(s, kDeviceUnavailable, ErrnoText(errno));
+  UseDescriptors(fd, fd, true);
+  if (isatty(fd) != 1) return Refused(s, kDeviceUnavailable, "not a terminal device");
+  savedModemLines_ = ModemLines(fd);
+  OpenResult r = TakeTerminal(s, fd, &format);
+  if (!r.ok()) return r;
+  // A pty refuses the modem-line calls; it has no DTR to raise.
+  if (savedModemLines_ >= 0 && !SetModemLines(fd, kModemOut, true) && errno != ENOTTY &&
+      errno != EINVAL) {
+    return Refused(s, kDeviceIoError, "cannot raise DTR and RTS: " + ErrnoText(errno));
+  }
+  return {};
+}
+
+// Saves fd's settings, registers them for every way out and makes the line
+// raw; a device also gets the format the door asked for.
+OpenResult SystemSerialPort::TakeTerminal(const LineSetting& s, int fd, const LineFormat* format) {
+  TerminalSave& t = terminals_[terminalCount_];
+  t = TerminalSave{};
+  if (tcgetattr(fd, &t.restore) < 0) {
+    return Refused(s, kDeviceIoError, "cannot read the line settings: " + ErrnoText(errno));
+  }
+  t.wanted = t.restore;
+  MakeRaw(t.wanted);
+  if (format != nullptr) {
+    if (!SetCharacterFormat(t.wanted, format->dataBits, format->parity, format->handshake)) {
+      return Refused(s, kDeviceUnavailable, "unsupported character format");
+    }
+    if (format->speed != 0 && !SetSpeed(t.wanted, format->speed)) {
+      return Refused(s, kDeviceUnavailable, "unsupported speed " + std::to_string(format->speed));
+    }
+    // DCD is watched by the driver, and closing must never lower DTR: the
+    // BBS hangs up the call, not the door.
+    t.wanted.c_cflag |= CLOCAL;
+    t.wanted.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+    if (savedModemLines_ >= 0) t.restore.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+  }
+  if (SetTermios(fd, t.wanted) < 0) {
+    return Refused(s, kDeviceIoError, "refuses the line settings: " + ErrnoText(errno));
+  }
+  t.fd = fd;
+  t.slot = RegisterTerminalRestore(fd, t.restore, {});
+  ++terminalCount_;
+  return {};
+}
+
+void SystemSerialPort::GiveBack() {
+  while (terminalCount_ > 0) {
+    TerminalSave& t = terminals_[--terminalCount_];
+    SetTermios(t.fd, t.restore);
+    if (t.slot >= 0) RestoreTerminal(t.slot);
+  }
+  if (savedModemLines_ >= 0 && readFd_ >= 0) {
+    SetModemLines(readFd_, savedModemLines_ & kModemOut, true);
+    SetModemLines(readFd_, ~savedModemLines_ & kModemOut, false);
+  }
+  if (savedNoDelay_ >= 0) SetTcpNoDelay(writeFd_, savedNoDelay_);
+  if (ownsFd_ && readFd_ >= 0) close(readFd_);
+  open_ = false;
+  readFd_ = writeFd_ = -1;
+  ownsFd_ = readSocket_ = writeSocket_ = writeFifo_ = ttyInput_ = gone_ = false;
+  savedModemLines_ = savedNoDelay_ = -1;
+  received_.clear();
+  head_ = 0;
+  codec_ = {};
+  telnet_ = TelnetFilter{};
+  fromCaller_.Reset();
+  replies_.clear();
+}
+
+void SystemSerialPort::Close() {
+  if (open_) GiveBack();
+}
+
+OpenResult SystemSerialPort::Refresh() {
+  if (!open_) return {};
+  for (size_t i = 0; i < terminalCount_; ++i) {
+    if (SetTermios(terminals_[i].fd, terminals_[i].wanted) == 0) continue;
+    // A pty whose far end is gone refuses with EIO: that is a hang-up.
+    if (errno == EIO) {
+      gone_ = true;
+      return {};
+    }
+    return {.errNumber = kDeviceIoError,
+            .detail = "the line refuses its settings: " + ErrnoText(errno)};
+  }
+  if (savedModemLines_ >= 0) SetModemLines(readFd_, kModemOut, true);
+  if (writeSocket_ && (savedNoDelay_ >= 0 || ownsFd_)) SetTcpNoDelay(writeFd_, 1);
+  return {};
+}
+
+size_t SystemSerialPort::Room() const {
+  size_t held = received_.size() - head_ + replies_.size();
+  return held >= kReceiveCap ? 0 : kReceiveCap - held;
+}
+
+// Moves what the kernel holds into the buffer without waiting; notes a
+// far end that has gone. Returns the number of bytes taken.
+size_t SystemSerialPort::Pump() {
+  size_t taken = 0;
+  char chunk[4096];
+  while (!gone_ && Room() > 0) {
+    size_t want = std::min(sizeof chunk, Room());
+    ssize_t n;
+    if (readSocket_) {
+      n = recv(readFd_, chunk, want, MSG_DONTWAIT);
+    } else {
+      pollfd p{.fd = readFd_, .events = POLLIN, .revents = 0};
+      int ready = poll(&p, 1, 0);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
+      if ((p.revents & POLLIN) == 0) {
+        gone_ = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+        break;
+      }
+      n = read(readFd_, chunk, want);
+    }
+    if (n > 0) {
+      Take(std::string_view(chunk, static_cast<size_t>(n)));
+      taken += static_cast<size_t>(n);
+      // A short read that gave the door bytes took what the line held; the
+      // next look takes the rest (and any hang-up behind it).
+      if (static_cast<size_t>(n) < want && HasBufferedInput()) break;
+      continue;
+    }
+    if (n == 0) {
+      gone_ = true;
+    } else if (errno == EINTR) {
+      continue;
+    } else {
+      gone_ = IsHangUpError(errno);
+    }
+    break;
+  }
+  return taken;
+}
+
+// Raw bytes from the line into the buffer as the door's bytes; telnet
+// answers wait in replies_. Neither step ever makes more than it was given.
+void SystemSerialPort::Take(std::string_view raw) {
+  if (head_ > 0 && head_ == received_.size()) {
+    received_.clear();
+    head_ = 0;
+  }
+  if (codec_.telnet) {
+    decoded_.clear();
+    telnet_.Decode(raw, decoded_, replies_);
+    raw = decoded_;
+  }
+  if (codec_.utf8) {
+    fromCaller_.Decode(raw, received_);
+  } else {
+    received_.append(raw);
+  }
+}
+
+void SystemSerialPort::Receive() {
+  Pump();
+  SendReplies();
+}
+
+// Telnet answers go out as soon as the line takes them, without waiting;
+// what the line does not take leads the next send.
+void SystemSerialPort::SendReplies() {
+  if (replies_.empty() || gone_) return;
+  std::string_view rest = replies_;
+  if (WriteSome(rest) == WriteOutcome::Gone) gone_ = true;
+  replies_.erase(0, replies_.size() - rest.size());
+}
+
+bool SystemSerialPort::CarrierGone() {
+  if (gone_) return true;
+  if (savedModemLines_ < 0) return false;
+  int lines = ModemLines(readFd_);
+  return lines < 0 || (lines & TIOCM_CAR) == 0;
+}
+
+// DCD dropping on a port with modem lines wakes no poll (CLOCAL is on), so
+// a waiting door looks at it twice a second.
+int SystemSerialPort::CarrierPollMs() const { return open_ && savedModemLines_ >= 0 ? 500 : -1; }
+
+bool SystemSerialPort::HasBufferedInput() const { return open_ && head_ < received_.size(); }
+
+void SystemSerialPort::FlushInput() {
+  if (!open_) return;
+  if (ttyInput_) tcflush(readFd_, TCIFLUSH);
+  // Sockets and pipes have no flush: read and drop what is there, within bounds.
+  for (int round = 0; round < kFlushRounds; ++round) {
+    received_.clear();
+    head_ = 0;
+    if (Pump() == 0 || ttyInput_) break;
+  }
+  received_.clear();
+  head_ = 0;
+  fromCaller_.Reset();
+  SendReplies();
+}
+
+int16_t SystemSerialPort::InputWaiting() {
+  if (!open_) return 0;
+  Receive();
+  if (CarrierGone()) {
+    RaiseCarrierLoss();
+    return 0;
+  }
+  return HasBufferedInput() ? 1 : 0;
+}
+
+uint8_t SystemSerialPort::ReadByte() {
+  if (!open_) return 0;
+  if (!HasBufferedInput()) Receive();
+  if (!HasBufferedInput()) return 0;
+  auto byte = static_cast<uint8_t>(received_[head_++]);
+  if (head_ == received_.size()) {
+    received_.clear();
+    head_ = 0;
+  }
+  return byte;
+}
+
+int16_t SystemSerialPort::NoCarrier() {
+  if (!open_) return 0;
+  Receive();
+  return CarrierGone() ? 1 : 0;
+}
+
+SystemSerialPort::WriteOutcome SystemSerialPort::WriteSome(std::string_view& text) {
+  for (;;) {
+    ssize_t n;
+    if (writeSocket_) {
+      n = send(writeFd_, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else if (writeFifo_) {
+      n = WriteFifoOnce(writeFd_, writeFlags_, text.data(), text.size());
+    } else if (ownsFd_) {
+      n = write(writeFd_, text.data(), text.size());
+    } else {
+      n = WriteOnce(writeFd_, writeFlags_, text.data(), text.size());
+    }
+    if (n >= 0) {
+      text.remove_prefix(static_cast<size_t>(n));
+      return n > 0 ? WriteOutcome::Wrote : WriteOutcome::WouldBlock;
+    }
+    if (errno == EINTR) continue;
+    return IsHangUpError(errno) ? WriteOutcome::Gone : WriteOutcome::WouldBlock;
+  }
+}
+
+// Waits until the line takes more, receiving meanwhile as the UART did.
+// False when the far end went, or a hang-up signal came, while waiting.
+bool SystemSerialPort::WaitWritable() {
+  for (;;) {
+    if (HangupSignalled() || CarrierGone()) return false;
+    pollfd p[3];
+    nfds_t count = 0;
+    const short receive = Room() > 0 ? POLLIN : 0;
+    p[count++] = {.fd = writeFd_,
+                  .events = static_cast<short>(POLLOUT | (readFd_ == writeFd_ ? receive : 0)),
+                  .revents = 0};
+    if (readFd_ != writeFd_ && receive != 0) p[count++] = {.fd = readFd_, .events = POLLIN, .revents = 0};
+    p[count++] = {.fd = HangupWakeFd(), .events = POLLIN, .revents = 0};
+    int ready = poll(p, count, kSendRecheckMs);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    if ((p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      gone_ = true;
+      return false;
+    }
+    // Pump also notes a read side that hung up, so a closed input cannot spin this loop.
+    if ((p[0].revents & POLLIN) != 0 || (count == 3 && p[1].revents != 0)) Pump();
+    if ((p[0].revents & POLLOUT) != 0) return true;
+  }
+}
+
+void SystemSerialPort::Send(std::string_view text) {
+  if (!open_) return;
+  if (CarrierGone()) {
+    RaiseCarrierLoss();
+    return;
+  }
+  if (!codec_.telnet && !codec_.utf8) {
+    Transmit(text);
+  } else {
+    TransmitCoded(text);
+  }
+  // A far end that closed may show only as end of input (a socket takes
+  // writes after its peer's close, two pipes are apart); looking after the
+  // write keeps the look off the caller's echo. On one tty the write tells.
+  if (!sameLine_ && !gone_) {
+    Pump();
+    if (CarrierGone()) RaiseCarrierLoss();
+  }
+}
+
+void SystemSerialPort::TransmitCoded(std::string_view text) {
+  // Pending answers lead, so the text still goes out in one write.
+  std::string wire = std::move(replies_);
+  replies_.clear();
+  // UTF-8 never holds a 255, so only CP437 text needs telnet's doubling.
+  if (codec_.utf8) {
+    AppendCp437AsUtf8(text, wire);
+  } else {
+    TelnetFilter::Encode(text, wire);
+  }
+  Transmit(wire);
+  SendReplies();  // answers to what arrived while the send waited
+}
+
+void SystemSerialPort::Transmit(std::string_view wire) {
+  while (!wire.empty()) {
+    WriteOutcome w = WriteSome(wire);
+    if (w == WriteOutcome::Wrote) continue;
+    if (w == WriteOutcome::Gone) gone_ = true;
+    if (w == WriteOutcome::Gone || !WaitWritable()) {
+      RaiseCarrierLoss();
+      return;
+    }
+  }
+}
+
+int SystemSerialPort::WaitFd() const { return open_ ? readFd_ : -1; }
+
+bool SystemSerialPort::IsOpen() const { return open_; }
+
+}  // namespace lintel::platform

@@ -1,0 +1,88 @@
+// The machine's clock: local time for the clock and date texts, the
+// monotonic clock for pauses, and the one blocking wait, which poll(2)s the
+// given descriptors together with the hang-up wake pipe.
+#include "platform/os/clock.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "platform/os/signals.h"
+
+namespace lintel::platform {
+
+// The input loop reads the clock several times a pass; the broken-down
+// time and its text are worked out once per second (time() itself costs
+// no system call).
+std::tm SystemClock::LocalNow() {
+  std::time_t now = std::time(nullptr);
+  if (now != cachedSecond_) {
+    localtime_r(&now, &cached_);
+    cachedSecond_ = now;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", cached_.tm_hour, cached_.tm_min,
+                  cached_.tm_sec > 59 ? 59 : cached_.tm_sec);
+    cachedText_ = buf;
+  }
+  return cached_;
+}
+
+int32_t SystemClock::SecondsOfDay() {
+  std::tm t = LocalNow();
+  // A leap second shows as 60; the door's day ends at 86399.
+  int32_t s = t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
+  return s > 86399 ? 86399 : s;
+}
+
+std::string SystemClock::TimeText() {
+  LocalNow();
+  return cachedText_;
+}
+
+std::string SystemClock::DateText() {
+  std::tm t = LocalNow();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
+  return buf;
+}
+
+int32_t SystemClock::MillisOfDay() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm t{};
+  localtime_r(&ts.tv_sec, &t);
+  int32_t s = t.tm_hour * 3600 + t.tm_min * 60 + (t.tm_sec > 59 ? 59 : t.tm_sec);
+  return s * 1000 + static_cast<int32_t>(ts.tv_nsec / 1'000'000);
+}
+
+int64_t SystemClock::MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
+}
+
+int64_t SystemClock::UnixSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+void SystemClock::Wait(std::span<const int> fds, int timeoutMs) {
+  std::vector<pollfd> polled;
+  polled.reserve(fds.size() + 1);
+  for (int fd : fds)
+    if (fd >= 0) polled.push_back({fd, POLLIN, 0});
+  polled.push_back({HangupWakeFd(), POLLIN, 0});
+  const int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
+  int remaining = timeoutMs;
+  for (;;) {
+    int rc = poll(polled.data(), polled.size(), remaining);
+    if (rc >= 0 || errno != EINTR) return;
+    if (deadline >= 0) {
+      int64_t left = deadline - MonotonicMs();
+      if (left <= 0) return;
+      remaining = static_cast<int>(left);
+    }
+  }
+}
+
+}  // namespace lintel::platform

@@ -1,0 +1,364 @@
+// The path resolver, the descriptor wrapper, the rename-safe exclusive lock
+// and whole-file replacement. The one place where errno values become the
+// door's error numbers.
+#include "platform/os/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace lintel::platform {
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x < 128 && y < 128) {
+      if (std::tolower(x) != std::tolower(y)) return false;
+    } else if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The entry of dir that matches name ignoring ASCII case; the first in byte
+// order when several do. Empty when none does.
+std::string FindEntryIgnoringCase(const std::string& dir, std::string_view name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return {};
+  std::string best;
+  while (dirent* entry = readdir(d)) {
+    std::string_view entryName(entry->d_name);
+    if (!EqualsIgnoringCase(entryName, name)) continue;
+    if (best.empty() || entryName < best) best = entryName;
+  }
+  closedir(d);
+  return best;
+}
+
+std::string Join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  if (dir.back() == '/') return dir + std::string(name);
+  return dir + "/" + std::string(name);
+}
+
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
+}
+
+void SleepMs(int ms) {
+  timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+Resolved ResolvePath(std::string_view dosPath, bool forCreate) {
+  std::string path(dosPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+
+  std::string base;
+  size_t start = 0;
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    std::string var = "LINTEL_DRIVE_";
+    var += static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    const char* root = std::getenv(var.c_str());
+    if (root == nullptr || *root == '\0') return {path, kPathNotFound};
+    base = root;
+    if (base.back() != '/') base += '/';
+    start = 2;
+  } else if (!path.empty() && path[0] == '/') {
+    base = "/";
+  }
+
+  std::vector<std::string_view> parts;
+  std::string_view rest = std::string_view(path).substr(start);
+  while (!rest.empty()) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    if (!part.empty()) parts.push_back(part);
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  if (parts.empty()) {
+    if (base.empty()) return {path, kFileNotFound};
+    return {base, 0};
+  }
+
+  std::string resolved = base;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    std::string candidate = Join(resolved, parts[i]);
+    struct stat st{};
+    int rc = stat(candidate.c_str(), &st);
+    if (rc != 0 && errno != ENOENT) {
+      // Not ours to decide (a refused directory, a loop): the open that
+      // follows reports it.
+      for (size_t j = i + 1; j < parts.size(); ++j) candidate = Join(candidate, parts[j]);
+      return {candidate, 0};
+    }
+    if (rc != 0) {
+      std::string match = FindEntryIgnoringCase(resolved, parts[i]);
+      if (!match.empty()) {
+        candidate = Join(resolved, match);
+        rc = stat(candidate.c_str(), &st);
+      }
+    }
+    if (rc != 0) {
+      if (!last) return {candidate, kPathNotFound};
+      return {candidate, forCreate ? int16_t{0} : int16_t{kFileNotFound}};
+    }
+    if (!last && !S_ISDIR(st.st_mode)) return {candidate, kPathNotFound};
+    resolved = std::move(candidate);
+  }
+  return {resolved, 0};
+}
+
+int16_t ErrnoToDoorError(int err, bool openingForInput) {
+  switch (err) {
+    case 0: return kFileOk;
+    case ENOENT: return openingForInput ? kFileNotFound : kPathNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EWOULDBLOCK: return kPermissionDenied;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
+    case EIO: return kDeviceIoError;
+    default: return kPathFileAccess;  // EACCES, EPERM, EISDIR, EROFS and the rest
+  }
+}
+
+FileHandle::~FileHandle() { Close(); }
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int16_t FileHandle::Read(void* buffer, size_t size, size_t& got) {
+  got = 0;
+  if (fd_ < 0) return 52;
+  ssize_t n;
+  do n = ::read(fd_, buffer, size);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return ErrnoToDoorError(errno, true);
+  got = static_cast<size_t>(n);
+  return 0;
+}
+
+int16_t FileHandle::Write(const void* buffer, size_t size) {
+  if (fd_ < 0) return 52;
+  const char* p = static_cast<const char*>(buffer);
+  while (size > 0) {
+    ssize_t n = ::write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ErrnoToDoorError(errno, false);
+    if (n == 0) return kDiskFull;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int16_t FileHandle::ReadAt(int64_t offset, void* buffer, size_t size, size_t& got) {
+  got = 0;
+  if (fd_ < 0) return 52;
+  ssize_t n;
+  do n = ::pread(fd_, buffer, size, offset);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return ErrnoToDoorError(errno, true);
+  got = static_cast<size_t>(n);
+  return 0;
+}
+
+int16_t FileHandle::WriteAt(int64_t offset, const void* buffer, size_t size) {
+  if (fd_ < 0) return 52;
+  const char* p = static_cast<const char*>(buffer);
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd_, p, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ErrnoToDoorError(errno, false);
+    if (n == 0) return kDiskFull;
+    p += n;
+    offset += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int16_t FileHandle::Seek(int64_t offset) {
+  if (fd_ < 0) return 52;
+  if (::lseek(fd_, offset, SEEK_SET) < 0) return ErrnoToDoorError(errno, false);
+  return 0;
+}
+
+int16_t FileHandle::Truncate(int64_t size) {
+  if (fd_ < 0) return 52;
+  int rc;
+  do rc = ::ftruncate(fd_, size);
+  while (rc != 0 && errno == EINTR);
+  return rc == 0 ? int16_t{0} : ErrnoToDoorError(errno, false);
+}
+
+int64_t FileHandle::Size() const {
+  struct stat st{};
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+  return st.st_size;
+}
+
+int16_t FileHandle::Sync() {
+  if (fd_ < 0) return 52;
+  int rc;
+  do rc = ::fsync(fd_);
+  while (rc != 0 && errno == EINTR);
+  // Pipes and character devices have nothing to flush.
+  if (rc != 0 && errno != EINVAL && errno != EROFS) return ErrnoToDoorError(errno, false);
+  return 0;
+}
+
+void FileHandle::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumber) {
+  int flags = O_CLOEXEC;
+  switch (how) {
+    case OpenHow::Read: flags |= O_RDONLY; break;
+    case OpenHow::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case OpenHow::Append: flags |= O_RDWR | O_CREAT; break;  // read back to find an end mark
+    case OpenHow::ReadWrite: flags |= O_RDWR; break;
+  }
+  int fd;
+  do fd = ::open(linuxPath.c_str(), flags, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    errNumber = ErrnoToDoorError(errno, how == OpenHow::Read);
+    return FileHandle();
+  }
+  FileHandle handle(fd);
+  // Linux opens a directory for reading; DOS refused it.
+  struct stat st{};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    errNumber = kPathFileAccess;
+    return FileHandle();
+  }
+  errNumber = 0;
+  return handle;
+}
+
+ExclusiveLock::~ExclusiveLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ExclusiveLock::ExclusiveLock(ExclusiveLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+ExclusiveLock& ExclusiveLock::operator=(ExclusiveLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+// The file must exist: locking creates nothing, so a missing file stays the
+// reader's 53.
+ExclusiveLock ExclusiveLock::Acquire(const std::string& linuxPath, int timeoutMs,
+                                     int16_t& errNumber) {
+  const int64_t deadline = NowMs() + std::max(timeoutMs, 0);
+  for (;;) {
+    FileHandle handle = OpenFile(linuxPath, OpenHow::Read, errNumber);
+    if (!handle.IsOpen()) return ExclusiveLock();
+    int rc;
+    for (;;) {
+      rc = flock(handle.fd(), LOCK_EX | LOCK_NB);
+      if (rc == 0 || (errno != EWOULDBLOCK && errno != EINTR)) break;
+      if (errno == EWOULDBLOCK && NowMs() >= deadline) break;
+      SleepMs(5);
+    }
+    if (rc != 0) {
+      errNumber = ErrnoToDoorError(errno, false);
+      return ExclusiveLock();
+    }
+    // The holder before us may have renamed a new file over the path: then
+    // our lock guards an orphan and the path must be locked afresh.
+    struct stat held{}, atPath{};
+    if (fstat(handle.fd(), &held) == 0 && stat(linuxPath.c_str(), &atPath) == 0 &&
+        held.st_dev == atPath.st_dev && held.st_ino == atPath.st_ino) {
+      ExclusiveLock lock;
+      lock.fd_ = handle.Release();
+      errNumber = 0;
+      return lock;
+    }
+  }
+}
+
+int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view content) {
+  size_t slash = linuxPath.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : linuxPath.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? linuxPath : linuxPath.substr(slash + 1);
+
+  struct stat old{};
+  const bool hadOld = stat(linuxPath.c_str(), &old) == 0;
+
+  static unsigned counter = 0;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = Join(slash == std::string::npos ? std::string() : dir, "." + name + "." +
+                std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp");
+    do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != EEXIST) return ErrnoToDoorError(errno, false);
+  }
+  if (fd < 0) return kPathFileAccess;
+
+  FileHandle handle(fd);
+  auto fail = [&](int16_t err) {
+    handle.Close();
+    ::unlink(temp.c_str());
+    return err;
+  };
+  if (hadOld) (void)fchmod(fd, old.st_mode & 07777);
+  if (int16_t err = handle.Write(content.data(), content.size())) return fail(err);
+  if (int16_t err = handle.Sync()) return fail(err);
+  handle.Close();
+  if (::rename(temp.c_str(), linuxPath.c_str()) != 0) return fail(ErrnoToDoorError(errno, false));
+
+  // The rename itself must reach the disk too.
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    FileHandle dirHandle(dirFd);
+    (void)dirHandle.Sync();
+  }
+  return 0;
+}
+
+}  // namespace lintel::platform

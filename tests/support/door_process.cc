@@ -1,0 +1,337 @@
+// The end-to-end harness: the real binary on ptys, libvterm as the caller.
+#include "tests/support/door_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+namespace fs = std::filesystem;
+
+namespace {
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int ColourIndex(const VTermColor& c) {
+  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+  return -1;
+}
+}  // namespace
+
+VirtualTerminal::VirtualTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
+  vt_ = vterm_new(rows, cols);
+  vterm_set_utf8(vt_, 0);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_reset(screen_, 1);
+}
+
+VirtualTerminal::~VirtualTerminal() { vterm_free(vt_); }
+
+void VirtualTerminal::SetUtf8(bool on) { vterm_set_utf8(vt_, on ? 1 : 0); }
+
+void VirtualTerminal::Feed(const std::string& bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+std::string VirtualTerminal::TakeOutput() {
+  char buf[256];
+  std::string out;
+  size_t n;
+  while ((n = vterm_output_read(vt_, buf, sizeof buf)) > 0) out.append(buf, n);
+  return out;
+}
+
+std::string VirtualTerminal::Row(int row) const {
+  std::string text;
+  for (int col = 1; col <= cols_; ++col) {
+    uint32_t ch = Cell(row, col).ch;
+    text += ch == 0 ? ' ' : (ch < 128 ? static_cast<char>(ch) : '?');
+  }
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+std::string VirtualTerminal::Text() const {
+  std::string all;
+  for (int row = 1; row <= rows_; ++row) all += Row(row) + "\n";
+  return all;
+}
+
+VirtualTerminal::CellInfo VirtualTerminal::Cell(int row, int col) const {
+  VTermScreenCell cell;
+  VTermPos pos{row - 1, col - 1};
+  vterm_screen_get_cell(screen_, pos, &cell);
+  VTermColor fg = cell.fg, bg = cell.bg;
+  return CellInfo{cell.chars[0], ColourIndex(fg), ColourIndex(bg), cell.attrs.blink != 0,
+                  cell.attrs.bold != 0};
+}
+
+DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
+  if (run.callerUtf8) caller_.SetUtf8(true);
+  sysop_.SetUtf8(true);
+  int sysopSlave = -1;
+  std::string sysopName;
+  if (run.sysopPty) {
+    char name[128];
+    struct winsize ws {};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    if (openpty(&sysopMaster_, &sysopSlave, name, nullptr, &ws) == 0) sysopName = name;
+    fcntl(sysopMaster_, F_SETFL, O_NONBLOCK);
+  }
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ == 0) {
+    if (sysopSlave >= 0) close(sysopSlave);
+    if (chdir(run.nodeDir.c_str()) != 0) _exit(120);
+    for (const auto& [k, v] : run.env) setenv(k.c_str(), v.c_str(), 1);
+    if (!sysopName.empty()) setenv("LINTEL_CONSOLE", sysopName.c_str(), 1);
+    std::string bin = BeckonBinary().string();
+    std::vector<char*> argv{bin.data()};
+    std::vector<std::string> args = run.args;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(121);
+  }
+  if (sysopSlave >= 0) close(sysopSlave);
+  fcntl(master_, F_SETFL, O_NONBLOCK);
+}
+
+DoorProcess::~DoorProcess() {
+  if (!exited_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (sysopMaster_ >= 0) close(sysopMaster_);
+}
+
+void DoorProcess::PumpSysop() {
+  if (sysopMaster_ < 0) return;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(sysopMaster_, buf, sizeof buf);
+    if (n <= 0) break;
+    sysop_.Feed(std::string(buf, static_cast<size_t>(n)));
+  }
+}
+
+void DoorProcess::Pump(int ms) {
+  const int64_t end = NowMs() + ms;
+  do {
+    PumpSysop();
+    if (master_ < 0) return;
+    struct pollfd p {
+      master_, POLLIN, 0
+    };
+    int left = static_cast<int>(std::max<int64_t>(0, end - NowMs()));
+    if (poll(&p, 1, std::min(left, 20)) > 0) {
+      char buf[4096];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n > 0) {
+        std::string bytes(buf, static_cast<size_t>(n));
+        callerBytes_ += bytes;
+        caller_.Feed(bytes);
+        std::string reply = caller_.TakeOutput();
+        if (answerProbe_ && !reply.empty()) Send(reply);
+        continue;
+      }
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        // The door's side is gone (it exited).
+        PumpSysop();
+        return;
+      }
+    }
+  } while (NowMs() < end);
+  PumpSysop();
+}
+
+bool DoorProcess::WaitForText(const std::string& text, int ms) {
+  const int64_t end = NowMs() + ms;
+  while (NowMs() < end) {
+    if (caller_.Text().find(text) != std::string::npos) return true;
+    Pump(50);
+  }
+  return caller_.Text().find(text) != std::string::npos;
+}
+
+bool DoorProcess::WaitForSysopText(const std::string& text, int ms) {
+  const int64_t end = NowMs() + ms;
+  while (NowMs() < end) {
+    PumpSysop();
+    if (sysop_.Text().find(text) != std::string::npos) return true;
+    Pump(50);
+  }
+  return sysop_.Text().find(text) != std::string::npos;
+}
+
+void DoorProcess::Send(const std::string& bytes) {
+  if (master_ >= 0 && write(master_, bytes.data(), bytes.size()) < 0) {
+    // The door may already be gone; the test judges by its exit.
+  }
+}
+
+void DoorProcess::SendSysop(const std::string& bytes) {
+  if (sysopMaster_ >= 0 && write(sysopMaster_, bytes.data(), bytes.size()) < 0) {
+    // As for Send.
+  }
+}
+
+void DoorProcess::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+void DoorProcess::Signal(int sig) { kill(pid_, sig); }
+
+int DoorProcess::Wait(int ms) {
+  const int64_t end = NowMs() + ms;
+  while (!exited_) {
+    pid_t r = waitpid(pid_, &status_, WNOHANG);
+    if (r == pid_) {
+      exited_ = true;
+      break;
+    }
+    if (NowMs() >= end) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status_, 0);
+      exited_ = true;
+      Pump(0);
+      return -1;
+    }
+    Pump(20);
+  }
+  Pump(50);
+  if (WIFEXITED(status_)) return WEXITSTATUS(status_);
+  if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
+  return -2;
+}
+
+fs::path MakeNodeDir(const std::string& name) {
+  fs::path dir =
+      fs::temp_directory_path() / ("beckon-e2e-" + std::to_string(getpid()) + "-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+fs::path BeckonBinary() { return fs::path(LINTEL_BINARY_DIR) / "beckon"; }
+
+std::string DoorSys(const std::string& callerName, const std::string& speed, int minutesLeft) {
+  const bool local = speed == "LOCAL";
+  std::vector<std::string> lines = {local ? "COM0:" : "COM1:",
+                                    local ? "0" : speed,
+                                    "8",
+                                    "1",
+                                    local ? "0" : "38400",
+                                    "Y",
+                                    "Y",
+                                    "Y",
+                                    "Y",
+                                    callerName,
+                                    "SPRINGFIELD, USA",
+                                    "555-123-4567",
+                                    "555-987-6543",
+                                    "SECRET",
+                                    "100",
+                                    "42",
+                                    "12/19/26",
+                                    std::to_string(minutesLeft * 60),
+                                    std::to_string(minutesLeft),
+                                    "GR",
+                                    "24",
+                                    "N",
+                                    "",
+                                    "",
+                                    "",
+                                    "1",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "5",
+                                    "0",
+                                    "C:\\BBS\\",
+                                    "C:\\BBS\\GEN\\",
+                                    "SYSOP",
+                                    "JOHNNY",
+                                    "00:00",
+                                    "Y",
+                                    "Y",
+                                    "Y",
+                                    "14",
+                                    "0",
+                                    "12/31/99",
+                                    "10:00",
+                                    "12:00",
+                                    "9999",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "",
+                                    "0",
+                                    "0"};
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+TestNode::TestNode(const std::string& name, const std::string& speed, const std::string& mode) {
+  dir = MakeNodeDir(name);
+  WriteFile(dir / "DOOR.CFG", "DOOR.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
+  WriteFile(dir / "DOOR.SYS", DoorSys("JOHN DOE", speed));
+  WriteFile(dir / "BECK!.SYS", mode + "\r\n");
+  WriteFile(dir / "BECK!.SPE", "");
+  WriteFile(dir / "BECK!.USR", "0\r\n");
+}
+
+TestNode::~TestNode() { fs::remove_all(dir); }
+
+DoorRun TestNode::Run() const {
+  DoorRun run;
+  run.nodeDir = dir;
+  run.args = {"DOOR.CFG"};
+  run.env = {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}};
+  return run;
+}
+
+std::string TestNode::Counts() const { return ReadFile(dir / "BECK!.USR"); }
+
+std::vector<std::string> TestNode::DropLines() const {
+  std::vector<std::string> lines;
+  const std::string text = ReadFile(dir / "DOOR.SYS");
+  size_t at = 0, end;
+  while ((end = text.find("\r\n", at)) != std::string::npos) {
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace e2e

@@ -1,0 +1,200 @@
+// The mirror on a real pty: what the terminal shows after Present, resize,
+// suspend and resume, and the terminal's settings given back at the end.
+#include "platform/console/presenter.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/os/clock.h"
+#include "platform/console/console_select.h"
+#include "platform/console/local_screen.h"
+#include "platform/keys/terminal_keyboard.h"
+#include "platform/os/terminal_restore.h"
+#include "tests/support/vterm_view.h"
+
+namespace lintel::platform {
+namespace {
+
+class Pty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize ws{};
+    ws.ws_row = kScreenRows;
+    ws.ws_col = kScreenColumns;
+    ASSERT_EQ(openpty(&master_, &slave_, name_, nullptr, &ws), 0);
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+  // Everything the door wrote so far.
+  std::string Drain() {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+  void Resize(int rows, int columns) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  static bool SameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+  }
+  termios Now() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  char name_[128] = {};
+  termios before_{};
+};
+
+std::unique_ptr<Presenter> OpenOn(int fd) {
+  std::string error;
+  auto p = Presenter::Open(fd, Presenter::Ownership::Borrowed, error);
+  EXPECT_TRUE(p) << error;
+  return p;
+}
+
+TEST_F(Pty, ShowsTheScreenAndGivesTheTerminalBack) {
+  VTermView term(kScreenRows, kScreenColumns);
+  {
+    LocalScreen local;
+    local.Write("\x1b[2;5H\x1b[1;33;44mHello \xc9\xcd\xbb\x1b[0m");
+    local.AttachPresenter(OpenOn(slave_));
+    EXPECT_FALSE(SameSettings(Now(), before_)) << "raw while the door runs";
+    local.PutText(25, 1, 0x70, "status");
+    local.Present();
+    std::string out = Drain();
+    EXPECT_EQ(out.rfind("\x1b[?1049h", 0), 0u) << "enters the alternate screen first";
+    term.Feed(out);
+    EXPECT_EQ(term.Read().Dump(), Visible(local.Screen(), kScreenRows, kScreenColumns).Dump());
+  }
+  std::string out = Drain();
+  EXPECT_TRUE(out.ends_with("\x1b[0m\x1b[?25h\x1b[?1049l"));
+  EXPECT_TRUE(SameSettings(Now(), before_));
+}
+
+TEST_F(Pty, RedrawsFullyAfterAResize) {
+  LocalScreen local;
+  local.Write("\x1b[1;1Htop left\x1b[20;50Hfar corner");
+  local.AttachPresenter(OpenOn(slave_));
+  Drain();
+  Resize(20, 60);
+  raise(SIGWINCH);
+  local.Present();  // nothing changed but the size: everything is drawn again
+  VTermView term(20, 60);
+  term.Feed(Drain());
+  EXPECT_EQ(term.Read().Dump(), Visible(local.Screen(), 20, 60).Dump());
+}
+
+TEST_F(Pty, SuspendGivesTheNormalModeAndResumeRedraws) {
+  LocalScreen local;
+  local.Write("before the shell");
+  local.AttachPresenter(OpenOn(slave_));
+  Drain();
+  local.SuspendTerminal();
+  EXPECT_TRUE(SameSettings(Now(), before_));
+  EXPECT_TRUE(Drain().ends_with("\x1b[?1049l"));
+  local.Write("\r\nafter");
+  local.Present();
+  EXPECT_EQ(Drain(), "") << "nothing drawn while the shell has the terminal";
+  local.ResumeTerminal();
+  EXPECT_FALSE(SameSettings(Now(), before_));
+  VTermView term(kScreenRows, kScreenColumns);
+  term.Feed(Drain());
+  EXPECT_EQ(term.Read().Dump(), Visible(local.Screen(), kScreenRows, kScreenColumns).Dump());
+}
+
+TEST_F(Pty, BellReachesTheTerminal) {
+  LocalScreen local;
+  local.AttachPresenter(OpenOn(slave_));
+  Drain();
+  local.Write("\a");
+  local.Present();
+  EXPECT_EQ(Drain(), "\a");
+  EXPECT_EQ(local.BellCount(), 1);
+}
+
+TEST_F(Pty, CrashRestoreGivesTheTerminalBack) {
+  auto presenter = OpenOn(slave_);
+  Drain();
+  RestoreAllTerminals();  // what the fatal-signal handler runs
+  EXPECT_TRUE(SameSettings(Now(), before_));
+  EXPECT_EQ(Drain(), "\x1b[0m\x1b[?25h\x1b[?1049l");
+  presenter.reset();
+  EXPECT_EQ(Drain(), "") << "restored once only";
+}
+
+TEST_F(Pty, KeyboardReadsKeysFromTheTerminal) {
+  TerminalKeyboard keyboard(slave_, TerminalKeyboard::Ownership::Borrowed);
+  auto presenter = OpenOn(slave_);  // raw mode, as the console has it
+  EXPECT_EQ(keyboard.ReadKey(), "");
+  ASSERT_EQ(write(master_, "\x1b[Ax\r", 5), 5);
+  pollfd pfd{keyboard.WaitFd(), POLLIN, 0};
+  ASSERT_EQ(poll(&pfd, 1, 1000), 1);
+  EXPECT_EQ(keyboard.ReadKey(), std::string("\0\x48", 2));
+  EXPECT_EQ(keyboard.ReadKey(), "x");
+  EXPECT_EQ(keyboard.ReadKey(), "\r");
+  EXPECT_EQ(keyboard.ReadKey(), "");
+  EXPECT_EQ(keyboard.PendingMs(), -1);
+}
+
+struct SelectCase {
+  const char* name;
+  const char* setting;  // "PTY": the test's pty slave by name
+  bool lineOnStdio;
+  bool terminal;        // a presenter is expected
+  const char* error;    // a part of the expected message, "" for none
+};
+
+const SelectCase kSelectCases[] = {
+    {"NoneIsHeadless", "none", false, false, ""},
+    {"DevicePath", "PTY", true, true, ""},
+    {"MissingDevice", "/nonexistent/tty9", false, false, "No such file"},
+    {"NotATerminal", "/dev/null", false, false, "not a terminal"},
+    {"TtyOnTheCallersLine", "tty", true, false, "the caller's line"},
+    {"DefaultWithTheLineOnStdio", "", true, false, ""},
+};
+
+class SelectTest : public Pty, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(SelectTest, Decides) {
+  const SelectCase& c = GetParam();
+  std::string setting = std::strcmp(c.setting, "PTY") == 0 ? name_ : c.setting;
+  ConsoleChoice choice = SelectConsole(setting, c.lineOnStdio);
+  EXPECT_EQ(choice.presenter != nullptr, c.terminal);
+  ASSERT_TRUE(choice.keyboard);
+  EXPECT_EQ(choice.keyboard->WaitFd() >= 0, c.terminal);
+  if (*c.error == '\0')
+    EXPECT_EQ(choice.error, "");
+  else
+    EXPECT_NE(choice.error.find(c.error), std::string::npos) << choice.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, SelectTest, ::testing::ValuesIn(kSelectCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace lintel::platform

@@ -1,0 +1,123 @@
+// The system clock's texts and its wait, the hang-up mark that wakes every
+// wait, and the command tail as DOS gave it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <regex>
+
+#include "platform/os/clock.h"
+#include "platform/os/dos.h"
+#include "platform/os/signals.h"
+
+namespace lintel::platform {
+namespace {
+
+TEST(SystemClock, TextsHaveTheirDosShape) {
+  SystemClock clock;
+  EXPECT_TRUE(std::regex_match(clock.TimeText(), std::regex(R"(([01]\d|2[0-3]):[0-5]\d:[0-5]\d)")));
+  EXPECT_TRUE(std::regex_match(clock.DateText(), std::regex(R"((0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])-\d{4})")));
+  int32_t s = clock.SecondsOfDay();
+  EXPECT_GE(s, 0);
+  EXPECT_LE(s, 86399);
+}
+
+TEST(SystemClock, MonotonicNeverGoesBack) {
+  SystemClock clock;
+  int64_t a = clock.MonotonicMs();
+  clock.Wait({}, 2);
+  EXPECT_GE(clock.MonotonicMs(), a);
+}
+
+TEST(SystemClock, WaitReturnsWhenADescriptorIsReadable) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "k", 1), 1);
+  SystemClock clock;
+  const int watched[] = {-1, fds[0]};
+  clock.Wait(watched, -1);  // would block for ever if the descriptor were not watched
+  close(fds[0]);
+  close(fds[1]);
+}
+
+class Hangup : public testing::Test {
+ protected:
+  void SetUp() override {
+    InstallHangupHandlers();
+    MarkHangupForTest(false);
+  }
+  void TearDown() override { MarkHangupForTest(false); }
+};
+
+TEST_F(Hangup, EachSignalMarksAndWakesWaits) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+    MarkHangupForTest(false);
+    EXPECT_FALSE(HangupSignalled());
+    ASSERT_EQ(raise(sig), 0);
+    EXPECT_TRUE(HangupSignalled()) << sig;
+    SystemClock clock;
+    clock.Wait({}, -1);  // the wake pipe is readable, so this returns
+    clock.Wait({}, -1);  // and stays readable: it is never drained by a wait
+  }
+}
+
+TEST_F(Hangup, HandlerStaysInstalledAfterASignal) {
+  ASSERT_EQ(raise(SIGTERM), 0);
+  MarkHangupForTest(false);
+  ASSERT_EQ(raise(SIGTERM), 0);  // a reset handler would end the test program here
+  EXPECT_TRUE(HangupSignalled());
+}
+
+TEST_F(Hangup, MarkForTestWakesWaits) {
+  MarkHangupForTest(true);
+  EXPECT_TRUE(HangupSignalled());
+  SystemClock().Wait({}, -1);
+}
+
+TEST_F(Hangup, BrokenPipeIsAnErrorNotAnEnd) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  errno = 0;
+  EXPECT_EQ(write(fds[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  close(fds[1]);
+  EXPECT_FALSE(HangupSignalled());
+}
+
+TEST(CommandTail, JoinedTrimmedAndUpperCased) {
+  struct {
+    std::vector<std::string> args;
+    const char* tail;
+  } cases[] = {
+      {{"beckon"}, ""},
+      {{"beckon", "door.cfg"}, "DOOR.CFG"},
+      {{"beckon", "door.cfg", "/3"}, "DOOR.CFG /3"},
+      {{"beckon", "  c:\\bbs\\door.cfg", "/%irq%"}, "C:\\BBS\\DOOR.CFG /%IRQ%"},
+      {{"beckon", "", "x"}, "X"},
+      {{"beckon", "\xe4rger"}, "\xe4RGER"},  // only a-z change
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv;
+    for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    EXPECT_EQ(MakeCommandTail(static_cast<int>(argv.size()), argv.data()), c.tail);
+    SystemDos dos(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(dos.CommandTail(), c.tail);
+  }
+}
+
+TEST(SystemDos, VersionAndEnvironment) {
+  char arg0[] = "beckon";
+  char* argv[] = {arg0};
+  SystemDos dos(1, argv);
+  EXPECT_EQ(dos.Version().major, 5);
+  EXPECT_EQ(dos.Version().minor, 0);
+  setenv("LINTEL_TEST_VALUE", "C:\\PCB", 1);
+  EXPECT_EQ(dos.GetEnv("LINTEL_TEST_VALUE"), "C:\\PCB");
+  unsetenv("LINTEL_TEST_VALUE");
+  EXPECT_EQ(dos.GetEnv("LINTEL_TEST_VALUE"), "");
+}
+
+}  // namespace
+}  // namespace lintel::platform

@@ -1,0 +1,205 @@
+// The resolver on a temporary tree of mixed-case names and a drive setting,
+// the errno table, the exclusive lock across a rename, and whole-file
+// replacement.
+#include "platform/os/files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace lintel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class Tree : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/lintel-files-XXXXXX";
+    root = mkdtemp(tmpl);
+    fs::create_directories(root + "/Node1");
+    fs::create_directories(root + "/node1");
+    fs::create_directories(root + "/bbs/Gen");
+    WriteBytes(root + "/node1/door.sys", "lower");
+    WriteBytes(root + "/Node1/DOOR.SYS", "upper");
+    WriteBytes(root + "/bbs/Gen/PcbDat.Dat", "dat");
+    WriteBytes(root + "/bbs/plain", "file");
+    setenv("LINTEL_DRIVE_X", root.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("LINTEL_DRIVE_X");
+    fs::remove_all(root);
+  }
+  std::string root;
+};
+
+TEST_F(Tree, ResolvesComponents) {
+  struct {
+    const char* name;
+    std::string given;
+    bool forCreate;
+    std::string path;  // relative to root; "" when only the number matters
+    int16_t err;
+  } cases[] = {
+      {"ExactCaseWins", "/node1/door.sys", false, "node1/door.sys", 0},
+      {"ExactCaseWinsUpper", "/Node1/DOOR.SYS", false, "Node1/DOOR.SYS", 0},
+      {"FirstInByteOrder", "/NODE1/door.sys", false, "Node1/DOOR.SYS", 0},
+      {"CaseInsensitiveFile", "\\BBS\\GEN\\PCBDAT.DAT", false, "bbs/Gen/PcbDat.Dat", 0},
+      {"MixedSeparators", "/bbs\\gen/pcbdat.dat", false, "bbs/Gen/PcbDat.Dat", 0},
+      {"DoubleSeparators", "//bbs//Gen//PcbDat.Dat", false, "bbs/Gen/PcbDat.Dat", 0},
+      {"MissingLast", "/bbs/gen/NONE.DAT", false, "", 53},
+      {"MissingLastForCreate", "/bbs/gen/NEW.DAT", true, "bbs/Gen/NEW.DAT", 0},
+      {"MissingDirectory", "/bbs/nodir/NEW.DAT", true, "", 76},
+      {"FileAsDirectory", "/bbs/plain/X.DAT", false, "", 76},
+  };
+  for (const auto& c : cases) {
+    Resolved r = ResolvePath(root + c.given, c.forCreate);
+    EXPECT_EQ(r.errNumber, c.err) << c.name;
+    if (!c.path.empty()) {
+      EXPECT_EQ(r.path, root + "/" + c.path) << c.name;
+    }
+  }
+}
+
+TEST_F(Tree, DriveLetterFromSetting) {
+  for (const char* given : {"X:\\BBS\\GEN\\PCBDAT.DAT", "x:/bbs/gen/pcbdat.dat", "X:BBS\\GEN\\PCBDAT.DAT"}) {
+    Resolved r = ResolvePath(given, false);
+    EXPECT_EQ(r.errNumber, 0) << given;
+    EXPECT_EQ(ReadBytes(r.path), "dat") << given;
+  }
+  unsetenv("LINTEL_DRIVE_Y");
+  EXPECT_EQ(ResolvePath("Y:\\A.TXT", true).errNumber, 76);
+}
+
+TEST_F(Tree, RelativeToCurrentDirectory) {
+  char* before = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir((root + "/bbs").c_str()), 0);
+  Resolved found = ResolvePath("GEN\\PCBDAT.DAT", false);
+  Resolved created = ResolvePath("BECK!.USR", true);
+  ASSERT_EQ(chdir(before), 0);
+  free(before);
+  EXPECT_EQ(found.errNumber, 0);
+  EXPECT_EQ(found.path, "Gen/PcbDat.Dat");
+  EXPECT_EQ(created.errNumber, 0);
+  EXPECT_EQ(created.path, "BECK!.USR");
+}
+
+TEST(ErrnoToDoorError, Table) {
+  struct {
+    int err;
+    bool input;
+    int16_t number;
+  } cases[] = {
+      {ENOENT, true, 53}, {ENOENT, false, 76}, {ENOTDIR, true, 76}, {EACCES, true, 75},
+      {EPERM, false, 75}, {EISDIR, false, 75}, {EROFS, false, 75},  {EWOULDBLOCK, false, 70},
+      {EMFILE, true, 67}, {ENFILE, true, 67},  {ENOSPC, false, 61}, {EDQUOT, false, 61},
+      {EIO, false, 57},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrnoToDoorError(c.err, c.input), c.number) << c.err;
+}
+
+TEST_F(Tree, OpenFileNumbers) {
+  int16_t err = -1;
+  EXPECT_FALSE(OpenFile(root + "/none", OpenHow::Read, err).IsOpen());
+  EXPECT_EQ(err, 53);
+  EXPECT_FALSE(OpenFile(root + "/nodir/x", OpenHow::Write, err).IsOpen());
+  EXPECT_EQ(err, 76);
+  EXPECT_FALSE(OpenFile(root + "/bbs", OpenHow::Read, err).IsOpen());
+  EXPECT_EQ(err, 75);
+  FileHandle h = OpenFile(root + "/bbs/plain", OpenHow::Read, err);
+  ASSERT_TRUE(h.IsOpen());
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(h.Size(), 4);
+  EXPECT_EQ(h.Write("x", 1), 75);  // EBADF on a read-only descriptor is a refusal
+}
+
+TEST_F(Tree, OpenFileIsCloseOnExec) {
+  int16_t err = 0;
+  FileHandle h = OpenFile(root + "/bbs/plain", OpenHow::Read, err);
+  ASSERT_TRUE(h.IsOpen());
+  EXPECT_TRUE(fcntl(h.fd(), F_GETFD) & FD_CLOEXEC);
+}
+
+TEST_F(Tree, LockHeldAcrossRenameIsTakenOnTheNewFile) {
+  const std::string path = root + "/BECK!.USR";
+  WriteBytes(path, "old");
+  int16_t err = -1;
+  ExclusiveLock first = ExclusiveLock::Acquire(path, 0, err);
+  ASSERT_TRUE(first.Held());
+
+  std::atomic<bool> secondHeld{false};
+  int16_t secondErr = -1;
+  std::string seen;
+  std::thread second([&] {
+    ExclusiveLock lock = ExclusiveLock::Acquire(path, 10'000, secondErr);
+    secondHeld = lock.Held();
+    seen = ReadBytes(path);
+    // Still holding: a third taker must find the current file locked.
+    int16_t thirdErr = -1;
+    ExclusiveLock third = ExclusiveLock::Acquire(path, 0, thirdErr);
+    EXPECT_FALSE(third.Held());
+    EXPECT_EQ(thirdErr, 70);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(secondHeld);
+  ASSERT_EQ(ReplaceFileAtomically(path, "new"), 0);
+  first = ExclusiveLock();
+  second.join();
+  EXPECT_TRUE(secondHeld);
+  EXPECT_EQ(secondErr, 0);
+  EXPECT_EQ(seen, "new");
+}
+
+TEST_F(Tree, LockTimesOutWith70AndMissingFileIs53) {
+  const std::string path = root + "/bbs/plain";
+  int16_t err = -1;
+  ExclusiveLock held = ExclusiveLock::Acquire(path, 0, err);
+  ASSERT_TRUE(held.Held());
+  ExclusiveLock other = ExclusiveLock::Acquire(path, 30, err);
+  EXPECT_FALSE(other.Held());
+  EXPECT_EQ(err, 70);
+  EXPECT_FALSE(ExclusiveLock::Acquire(root + "/none", 0, err).Held());
+  EXPECT_EQ(err, 53);
+}
+
+TEST_F(Tree, ReplaceKeepsModeAndLeavesNoTemporary) {
+  const std::string path = root + "/bbs/plain";
+  chmod(path.c_str(), 0640);
+  ASSERT_EQ(ReplaceFileAtomically(path, "replaced"), 0);
+  EXPECT_EQ(ReadBytes(path), "replaced");
+  struct stat st{};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root + "/bbs"), fs::directory_iterator()), 2);
+}
+
+TEST_F(Tree, ReplaceFailureLeavesOldAndNoTemporary) {
+  // A directory cannot be renamed over: the old entry stays and the temporary goes.
+  ASSERT_NE(ReplaceFileAtomically(root + "/bbs/Gen", "x"), 0);
+  EXPECT_TRUE(fs::is_directory(root + "/bbs/Gen"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(root + "/bbs"), fs::directory_iterator()), 2);
+  EXPECT_EQ(ReplaceFileAtomically(root + "/nodir/x", "x"), 76);
+}
+
+}  // namespace
+}  // namespace lintel::platform
