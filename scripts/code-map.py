@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes CODE-MAP.md: one line per source file, taken from the paragraph
-that opens each file (what it owns)."""
+that opens each file (what it owns). With --check it writes nothing and
+exits 1 when CODE-MAP.md differs from what it would write."""
+import difflib
 import os
 import subprocess
+import sys
 
 HEADER = """# Code map
 
@@ -30,11 +33,11 @@ def opening(path):
                 break
             continue
         if s.startswith('"""'):
-            s = s.strip('"')
+            s = "#" + s.strip('"')
         if s.startswith("/*") or s.startswith("*"):
             s = "//" + s.lstrip("/*").removesuffix("*/")
         if s.startswith("//") or s.startswith("#") or (text and s and not s.endswith(":")):
-            body = s.lstrip("/#").strip()
+            body = s.lstrip("/#").strip().removesuffix('"""')
             if not body:
                 if text:
                     break
@@ -60,9 +63,21 @@ def main():
             out.append(f"\n## {d}\n")
             folder = d
         out.append(f"- `{f}`: {opening(os.path.join(root, f))}")
-    with open(os.path.join(root, "CODE-MAP.md"), "w", encoding="utf-8") as fh:
-        fh.write("\n".join(out) + "\n")
+    text = "\n".join(out) + "\n"
+    path = os.path.join(root, "CODE-MAP.md")
+    if "--check" in sys.argv[1:]:
+        with open(path, encoding="utf-8") as fh:
+            old = fh.read()
+        if old == text:
+            return 0
+        sys.stdout.writelines(difflib.unified_diff(old.splitlines(True), text.splitlines(True),
+                                                   "CODE-MAP.md", "regenerated"))
+        print("CODE-MAP.md is out of date: run python3 scripts/code-map.py")
+        return 1
+    with open(path, "w", encoding="utf-8") as fh:
+        fh.write(text)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
