@@ -14,8 +14,6 @@
 namespace lintel {
 namespace {
 
-constexpr int16_t kDeviceUnavailable = 68;
-constexpr int16_t kFileNotFound = 53;
 
 std::string ShellProgram(Door& door) {
   for (const char* name : {"COMSPEC", "SHELL"}) {

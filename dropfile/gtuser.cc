@@ -19,7 +19,6 @@
 namespace lintel {
 namespace {
 
-constexpr int16_t kIllegalFunctionCall = 5;
 
 // The security level of the line's first character: the first of a range
 // gives top, each later character one less.

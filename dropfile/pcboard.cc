@@ -24,8 +24,6 @@
 namespace lintel {
 namespace {
 
-constexpr int16_t kInputPastEnd = 62;
-constexpr int16_t kBadRecordNumber = 63;
 
 // A field of a record: its offset from the record's start and its width in bytes.
 struct Field {
@@ -195,8 +193,8 @@ void FillFromPcboardSys(Door& door, const std::string& path, const std::string& 
   auto& record = s.pcboardSysRecord;
   size_t got = 0;
   int16_t err = Labelled(2810, [&] { return ReadBytes(path, 0, record, got); });
-  if (err != 0 && err != platform::kFileNotFound) RaiseDoorError(err, path);
-  if (err == platform::kFileNotFound || got < record.size()) {
+  if (err != 0 && err != kFileNotFound) RaiseDoorError(err, path);
+  if (err == kFileNotFound || got < record.size()) {
     ShowLocalMessage(door, tooShortText);
     EndProgram();
   }

@@ -4,47 +4,49 @@
 #include <array>
 #include <string>
 
+#include "door/base/door_error.h"
+
 namespace lintel {
 namespace {
 
 struct ErrorEntry {
-  int16_t number;
+  ErrorNumber number;
   std::string_view text;
 };
 
 // The capitalisation differs from entry to entry and is part of the texts.
 constexpr std::array<ErrorEntry, 31> kErrorTexts{{
-    {.number = 1, .text = "NEXT without FOR"},
-    {.number = 2, .text = "Syntax Error"},
-    {.number = 3, .text = "RETURN without GOSUB"},
-    {.number = 4, .text = "Out of DATA"},
-    {.number = 5, .text = "Illegal Function Call"},
-    {.number = 6, .text = "Overflow"},
-    {.number = 7, .text = "Out of Memory"},
-    {.number = 9, .text = "Subscript out of range"},
-    {.number = 10, .text = "Duplicate Definition"},
-    {.number = 11, .text = "Division by Zero"},
-    {.number = 13, .text = "Type Mismatch"},
-    {.number = 14, .text = "Out of String Space"},
-    {.number = 24, .text = "Device Timeout"},
-    {.number = 26, .text = "FOR without NEXT"},
-    {.number = 29, .text = "WHILE without WEND"},
-    {.number = 30, .text = "WEND without WHILE"},
-    {.number = 50, .text = "FIELD overflow"},
-    {.number = 52, .text = "Bad File Number"},
-    {.number = 53, .text = "File not found"},
-    {.number = 54, .text = "Bad File Mode"},
-    {.number = 55, .text = "File already OPEN"},
-    {.number = 57, .text = "Device I/O Error"},
-    {.number = 58, .text = "File Already Exists"},
-    {.number = 61, .text = "Disk Full"},
-    {.number = 62, .text = "Input Past End"},
-    {.number = 63, .text = "Bad record number"},
-    {.number = 64, .text = "Bad file name"},
-    {.number = 68, .text = "Device unavailable"},
-    {.number = 70, .text = "Permission denied"},
-    {.number = 75, .text = "Path/File access error"},
-    {.number = 76, .text = "Path not found"},
+    {.number = kNextWithoutFor, .text = "NEXT without FOR"},
+    {.number = kSyntaxError, .text = "Syntax Error"},
+    {.number = kReturnWithoutGosub, .text = "RETURN without GOSUB"},
+    {.number = kOutOfData, .text = "Out of DATA"},
+    {.number = kIllegalFunctionCall, .text = "Illegal Function Call"},
+    {.number = kOverflow, .text = "Overflow"},
+    {.number = kOutOfMemory, .text = "Out of Memory"},
+    {.number = kSubscriptOutOfRange, .text = "Subscript out of range"},
+    {.number = kDuplicateDefinition, .text = "Duplicate Definition"},
+    {.number = kDivisionByZero, .text = "Division by Zero"},
+    {.number = kTypeMismatch, .text = "Type Mismatch"},
+    {.number = kOutOfStringSpace, .text = "Out of String Space"},
+    {.number = kDeviceTimeout, .text = "Device Timeout"},
+    {.number = kForWithoutNext, .text = "FOR without NEXT"},
+    {.number = kWhileWithoutWend, .text = "WHILE without WEND"},
+    {.number = kWendWithoutWhile, .text = "WEND without WHILE"},
+    {.number = kFieldOverflow, .text = "FIELD overflow"},
+    {.number = kBadFileNumber, .text = "Bad File Number"},
+    {.number = kFileNotFound, .text = "File not found"},
+    {.number = kBadFileMode, .text = "Bad File Mode"},
+    {.number = kFileAlreadyOpen, .text = "File already OPEN"},
+    {.number = kDeviceIoError, .text = "Device I/O Error"},
+    {.number = kFileAlreadyExists, .text = "File Already Exists"},
+    {.number = kDiskFull, .text = "Disk Full"},
+    {.number = kInputPastEnd, .text = "Input Past End"},
+    {.number = kBadRecordNumber, .text = "Bad record number"},
+    {.number = kBadFileName, .text = "Bad file name"},
+    {.number = kDeviceUnavailable, .text = "Device unavailable"},
+    {.number = kPermissionDenied, .text = "Permission denied"},
+    {.number = kPathFileAccess, .text = "Path/File access error"},
+    {.number = kPathNotFound, .text = "Path not found"},
 }};
 
 constexpr std::string_view kUndefinedError = "Undefined error";

@@ -39,7 +39,7 @@ class ConsoleKeyboard final : public platform::Keyboard {
 void AttachConsole(Door& door, ConsoleKeyboard& keyboard, bool lineOnStdio) {
   platform::ConsoleChoice choice =
       platform::SelectConsole(door.dos.GetEnv("LINTEL_CONSOLE"), lineOnStdio, door.clock);
-  if (!choice.error.empty()) RaiseDoorError(68, choice.error);
+  if (!choice.error.empty()) RaiseDoorError(kDeviceUnavailable, choice.error);
   if (choice.presenter) door.local.AttachPresenter(std::move(choice.presenter));
   if (choice.keyboard) keyboard.Use(std::move(choice.keyboard));
 }
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         DoorCoreTrap(door, error);
       }
     } catch (const std::bad_alloc&) {
-      DoorCoreTrap(door, DoorError{7, 0, "out of memory"});
+      DoorCoreTrap(door, DoorError{kOutOfMemory, 0, "out of memory"});
     }
   } catch (const DoorExit& exit) {
     code = exit.code;

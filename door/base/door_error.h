@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/os/error_number.h"
+
 namespace lintel {
 
 struct DoorError {

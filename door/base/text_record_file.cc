@@ -18,9 +18,6 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
-constexpr int16_t kReadPastEnd = 62;
-constexpr int16_t kBadFileMode = 54;
-constexpr int16_t kNotOpen = 52;
 constexpr size_t kAppendScan = 128;
 constexpr size_t kFlushAt = 64 * 1024;
 
@@ -74,12 +71,12 @@ struct TextRecordFile::Impl {
   }
 
   void RequireReadable(const char* what) const {
-    if (mode == FileMode::Closed) Fail(kNotOpen, what);
-    if (mode != FileMode::Input) Fail(kReadPastEnd, what);
+    if (mode == FileMode::Closed) Fail(kBadFileNumber, what);
+    if (mode != FileMode::Input) Fail(kInputPastEnd, what);
   }
 
   void RequireWritable(const char* what) const {
-    if (mode == FileMode::Closed) Fail(kNotOpen, what);
+    if (mode == FileMode::Closed) Fail(kBadFileNumber, what);
     if (mode == FileMode::Input) Fail(kBadFileMode, what);
   }
 
@@ -246,10 +243,10 @@ TextRecordFile TextRecordFile::OpenForReplace(const std::string& path, bool shar
 }
 
 std::string TextRecordFile::ReadLine() {
-  if (!impl_) RaiseDoorError(kNotOpen, "reading a closed file");
+  if (!impl_) RaiseDoorError(kBadFileNumber, "reading a closed file");
   Impl& f = *impl_;
   f.RequireReadable("reading");
-  if (f.AtTextEnd()) f.Fail(kReadPastEnd, "reading past the end of");
+  if (f.AtTextEnd()) f.Fail(kInputPastEnd, "reading past the end of");
   std::string line;
   bool afterBareLf = false;
   while (!f.AtTextEnd()) {
@@ -266,11 +263,11 @@ std::string TextRecordFile::ReadLine() {
 }
 
 std::string TextRecordFile::ReadField() {
-  if (!impl_) RaiseDoorError(kNotOpen, "reading a closed file");
+  if (!impl_) RaiseDoorError(kBadFileNumber, "reading a closed file");
   Impl& f = *impl_;
   f.RequireReadable("reading");
   f.SkipBlanks();
-  if (f.AtTextEnd()) f.Fail(kReadPastEnd, "reading past the end of");
+  if (f.AtTextEnd()) f.Fail(kInputPastEnd, "reading past the end of");
   std::string item;
   if (f.Peek() == '"') {
     ++f.pos;
@@ -289,24 +286,24 @@ std::string TextRecordFile::ReadField() {
 }
 
 float TextRecordFile::ReadNumber() {
-  if (!impl_) RaiseDoorError(kNotOpen, "reading a closed file");
+  if (!impl_) RaiseDoorError(kBadFileNumber, "reading a closed file");
   Impl& f = *impl_;
   f.RequireReadable("reading");
   f.SkipBlanks();
-  if (f.AtTextEnd()) f.Fail(kReadPastEnd, "reading past the end of");
+  if (f.AtTextEnd()) f.Fail(kInputPastEnd, "reading past the end of");
   std::string item;
   if (f.CollectUnquoted(item, true) == Impl::Ended::Blank) f.ConsumeSeparator();
   return ParseSingle(item);
 }
 
 bool TextRecordFile::AtEnd() {
-  if (!impl_ || impl_->mode == FileMode::Closed) RaiseDoorError(kNotOpen, "end test of a closed file");
+  if (!impl_ || impl_->mode == FileMode::Closed) RaiseDoorError(kBadFileNumber, "end test of a closed file");
   if (impl_->mode != FileMode::Input) impl_->Fail(kBadFileMode, "end test of");
   return impl_->AtTextEnd();
 }
 
 int32_t TextRecordFile::Length() {
-  if (!impl_ || impl_->mode == FileMode::Closed) RaiseDoorError(kNotOpen, "length of a closed file");
+  if (!impl_ || impl_->mode == FileMode::Closed) RaiseDoorError(kBadFileNumber, "length of a closed file");
   Impl& f = *impl_;
   int64_t size = f.handle.IsOpen() ? f.handle.Size() : 0;
   if (f.mode != FileMode::Input) size += static_cast<int64_t>(f.buffer.size());
@@ -314,7 +311,7 @@ int32_t TextRecordFile::Length() {
 }
 
 void TextRecordFile::WriteRecord(std::initializer_list<Item> items) {
-  if (!impl_) RaiseDoorError(kNotOpen, "writing a closed file");
+  if (!impl_) RaiseDoorError(kBadFileNumber, "writing a closed file");
   impl_->RequireWritable("writing");
   std::string record;
   bool first = true;
@@ -334,7 +331,7 @@ void TextRecordFile::WriteRecord(std::initializer_list<Item> items) {
 }
 
 void TextRecordFile::PrintItems(std::initializer_list<Item> items) {
-  if (!impl_) RaiseDoorError(kNotOpen, "writing a closed file");
+  if (!impl_) RaiseDoorError(kBadFileNumber, "writing a closed file");
   impl_->RequireWritable("writing");
   std::string out;
   for (const Item& item : items) out += ItemText(item, false);

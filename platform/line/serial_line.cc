@@ -16,6 +16,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/os/error_number.h"
 #include "platform/os/diagnostic.h"
 #include "platform/line/serial_tty.h"
 #include "platform/os/signals.h"
@@ -28,8 +29,6 @@ namespace lintel::platform {
 constexpr const char* kDropFileLine = "drop-file line";
 namespace {
 
-constexpr int16_t kDeviceUnavailable = 68;
-constexpr int16_t kDeviceIoError = 57;
 constexpr int kConnectTimeoutMs = 5000;
 // Bytes the door has not read yet stay in the kernel beyond this.
 constexpr size_t kReceiveCap = 64 * 1024;

@@ -132,7 +132,7 @@ Resolved ResolvePath(std::string_view dosPath, bool forCreate) {
 
 int16_t ErrnoToDoorError(int err, bool openingForInput) {
   switch (err) {
-    case 0: return kFileOk;
+    case 0: return kNoError;
     case ENOENT: return openingForInput ? kFileNotFound : kPathNotFound;
     case ENOTDIR: return kPathNotFound;
     case EWOULDBLOCK: return kPermissionDenied;
@@ -161,7 +161,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 
 int16_t FileHandle::Read(void* buffer, size_t size, size_t& got) {
   got = 0;
-  if (fd_ < 0) return 52;
+  if (fd_ < 0) return kBadFileNumber;
   ssize_t n;
   do n = ::read(fd_, buffer, size);
   while (n < 0 && errno == EINTR);
@@ -171,7 +171,7 @@ int16_t FileHandle::Read(void* buffer, size_t size, size_t& got) {
 }
 
 int16_t FileHandle::Write(const void* buffer, size_t size) {
-  if (fd_ < 0) return 52;
+  if (fd_ < 0) return kBadFileNumber;
   const char* p = static_cast<const char*>(buffer);
   while (size > 0) {
     ssize_t n = ::write(fd_, p, size);
@@ -186,7 +186,7 @@ int16_t FileHandle::Write(const void* buffer, size_t size) {
 
 int16_t FileHandle::ReadAt(int64_t offset, void* buffer, size_t size, size_t& got) {
   got = 0;
-  if (fd_ < 0) return 52;
+  if (fd_ < 0) return kBadFileNumber;
   ssize_t n;
   do n = ::pread(fd_, buffer, size, offset);
   while (n < 0 && errno == EINTR);
@@ -196,7 +196,7 @@ int16_t FileHandle::ReadAt(int64_t offset, void* buffer, size_t size, size_t& go
 }
 
 int16_t FileHandle::WriteAt(int64_t offset, const void* buffer, size_t size) {
-  if (fd_ < 0) return 52;
+  if (fd_ < 0) return kBadFileNumber;
   const char* p = static_cast<const char*>(buffer);
   while (size > 0) {
     ssize_t n = ::pwrite(fd_, p, size, offset);
@@ -211,13 +211,13 @@ int16_t FileHandle::WriteAt(int64_t offset, const void* buffer, size_t size) {
 }
 
 int16_t FileHandle::Seek(int64_t offset) {
-  if (fd_ < 0) return 52;
+  if (fd_ < 0) return kBadFileNumber;
   if (::lseek(fd_, offset, SEEK_SET) < 0) return ErrnoToDoorError(errno, false);
   return 0;
 }
 
 int16_t FileHandle::Truncate(int64_t size) {
-  if (fd_ < 0) return 52;
+  if (fd_ < 0) return kBadFileNumber;
   int rc;
   do rc = ::ftruncate(fd_, size);
   while (rc != 0 && errno == EINTR);
@@ -231,7 +231,7 @@ int64_t FileHandle::Size() const {
 }
 
 int16_t FileHandle::Sync() {
-  if (fd_ < 0) return 52;
+  if (fd_ < 0) return kBadFileNumber;
   int rc;
   do rc = ::fsync(fd_);
   while (rc != 0 && errno == EINTR);

@@ -8,19 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace lintel::platform {
+#include "platform/os/error_number.h"
 
-// Error numbers of the door's table that file operations report.
-enum FileError : int16_t {
-  kFileOk = 0,
-  kDiskFull = 61,
-  kFileNotFound = 53,
-  kDeviceIoError = 57,
-  kTooManyFiles = 67,
-  kPermissionDenied = 70,   // held by another program's lock
-  kPathFileAccess = 75,
-  kPathNotFound = 76,
-};
+namespace lintel::platform {
 
 struct Resolved {
   std::string path;        // the Linux path
