@@ -29,7 +29,7 @@ void RunBeckon(lintel::Door& door) {
     // A caller without ANSI never sees anything of the door.
     lintel::ClearScreen(door, 0);
     lintel::CheckEvents(door);
-    lintel::DoorShutdown(door, "N");
+    lintel::DoorShutdown(door, lintel::kNoClosingLines);
   }
   s.colorEnabled = -1;
   lintel::ClearToEndOfLine(door, 1, 1, 1);
@@ -44,7 +44,7 @@ void RunBeckon(lintel::Door& door) {
   const CountVerdict verdict = CountRun(door, table);
   lintel::CheckEvents(door);
   if (verdict == CountVerdict::PleaDue) ShowPleaScreen(door, table);
-  lintel::DoorShutdown(door, "N");
+  lintel::DoorShutdown(door, lintel::kNoClosingLines);
 }
 
 }  // namespace beckon

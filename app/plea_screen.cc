@@ -49,7 +49,7 @@ void ShowPleaScreen(lintel::Door& door, const PlayCountTable& table) {
   lintel::CheckEvents(door);
   lintel::ClearScreen(door, 0);
   lintel::CheckEvents(door);
-  lintel::DoorShutdown(door, "N");
+  lintel::DoorShutdown(door, lintel::kNoClosingLines);
 }
 
 }  // namespace beckon

@@ -39,7 +39,7 @@ void CarrierLost(Door& door) {
     door.local.SetColour(11, 0);
     door.local.Print(" Loading " + s.bbsName + "\r\n");
   }
-  DoorShutdown(door, "N");
+  DoorShutdown(door, kNoClosingLines);
 }
 
 }  // namespace lintel

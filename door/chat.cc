@@ -56,7 +56,7 @@ void SysopChat(Door& door) {
     int16_t minutes = static_cast<int16_t>(MinuteOfDay(door) - chatStart);
     if (minutes < 0) minutes = static_cast<int16_t>(minutes + kMinutesPerDay);
     s.minutesAdjust = static_cast<int16_t>(s.minutesAdjust - minutes);
-    StatusUpdate(door, 2);
+    StatusUpdate(door, kStatusTimesOnly);
     s.chatActive = 0;
     s.localDisplay = keptDisplay;
     if (keptDisplay == 0) {

@@ -195,14 +195,14 @@ void CheckTime(Door& door, int32_t lastActivity) {
       CheckEvents(door);
       Delay(door, 3);
       CheckEvents(door);
-      DoorShutdown(door, "Y");
+      DoorShutdown(door, kShowClosingLines);
     }
     if (s.minutesLeft < 2) {
       NewLines(door, 1);
       CheckEvents(door);
       ShowText(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
       CheckEvents(door);
-      DoorShutdown(door, "Y");
+      DoorShutdown(door, kShowClosingLines);
     }
     door.local.SetCursor(s.cursorRow, s.cursorColumn);
     const bool inWindow = (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
@@ -234,9 +234,9 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
     CheckTime(door, s.lastActivitySecond);
     const int32_t now = SecondsOfDay(door);
     if (now % 30 == 0) {
-      StatusUpdate(door, 2);
+      StatusUpdate(door, kStatusTimesOnly);
     } else if (now % 181 == 0) {
-      StatusUpdate(door, 1);
+      StatusUpdate(door, kStatusBothLines);
     }
     CheckEvents(door);
 

@@ -8,7 +8,11 @@
 
 namespace lintel {
 
-// "Y" (any case) shows the closing lines first. Never returns.
+// DoorShutdown's modes: "Y" (either case) shows the closing lines first.
+inline constexpr char kShowClosingLines[] = "Y";
+inline constexpr char kNoClosingLines[] = "N";
+
+// Never returns.
 [[noreturn]] void DoorShutdown(Door& door, const std::string& mode);
 
 }  // namespace lintel

@@ -30,7 +30,7 @@ void ReplaceFirst(std::string& text, const std::string& marker, const std::strin
   door.local.Bell();
   platform::Diagnostic("This program requires the use of DOS 3.x and above!!");
   Delay(door, 3);
-  DoorShutdown(door, "N");
+  DoorShutdown(door, kNoClosingLines);
 }
 
 [[noreturn]] void NoConfiguration(Door& door) {

@@ -17,22 +17,22 @@ using Handler = SysopKeyOutcome (*)(Door&);
 
 SysopKeyOutcome More(Door& d) {
   d.state.minutesAdjust = static_cast<int16_t>(d.state.minutesAdjust - 5);
-  StatusUpdate(d, 2);
+  StatusUpdate(d, kStatusTimesOnly);
   return SysopKeyOutcome::Continue;
 }
 SysopKeyOutcome Less(Door& d) {
   d.state.minutesAdjust = static_cast<int16_t>(d.state.minutesAdjust + 5);
-  StatusUpdate(d, 2);
+  StatusUpdate(d, kStatusTimesOnly);
   return SysopKeyOutcome::Continue;
 }
 SysopKeyOutcome LevelDown(Door& d) {
   d.state.securityLevel -= 1;
-  StatusUpdate(d, 1);
+  StatusUpdate(d, kStatusBothLines);
   return SysopKeyOutcome::Continue;
 }
 SysopKeyOutcome LevelUp(Door& d) {
   d.state.securityLevel += 1;
-  StatusUpdate(d, 1);
+  StatusUpdate(d, kStatusBothLines);
   return SysopKeyOutcome::Continue;
 }
 SysopKeyOutcome Escape(Door& d) {
@@ -58,7 +58,7 @@ SysopKeyOutcome Shell(Door& d) {
   SysopShell(d);
   return SysopKeyOutcome::Continue;
 }
-SysopKeyOutcome Dump(Door& d) { DoorShutdown(d, "Y"); }
+SysopKeyOutcome Dump(Door& d) { DoorShutdown(d, kShowClosingLines); }
 SysopKeyOutcome Display(Door& d) {
   ToggleLocalDisplay(d);
   return SysopKeyOutcome::Continue;
@@ -73,7 +73,7 @@ SysopKeyOutcome SysopMark(Door& d, const char* mark) {
   if (s.dropFileKind == PcboardSys || s.dropFileKind == UsersSys) {
     s.sysopFlagText = s.sysopFlagText == mark ? " " : mark;
   }
-  if (s.localDisplay == -1) StatusUpdate(d, 1);
+  if (s.localDisplay == -1) StatusUpdate(d, kStatusBothLines);
   return SysopKeyOutcome::Continue;
 }
 SysopKeyOutcome ExitMark(Door& d) { return SysopMark(d, "X"); }
@@ -134,7 +134,7 @@ void ToggleLocalDisplay(Door& door) {
   local.SetWindow(1, 23);
   local.SetCursor(1, 1);
   local.SetCursorVisible(true);
-  StatusUpdate(door, 1);
+  StatusUpdate(door, kStatusBothLines);
 }
 
 }  // namespace lintel

@@ -37,7 +37,7 @@ void ClearScreen(Door& door, int16_t background) {
     door.local.SetColour(7, 0);
     door.local.SetWindow(1, 23);
     door.local.SetCursor(1, 1);
-    StatusUpdate(door, 1);
+    StatusUpdate(door, kStatusBothLines);
   });
 }
 

@@ -135,10 +135,10 @@ void DrawStatus(Door& door, int16_t mode) {
   door.local.SetWindow(1, 25);
   if (door.state.helpLineShown != 0) {
     door.state.helpLineShown = 0;
-    mode = 1;
+    mode = kStatusBothLines;
     BlankStatusRows(door);
   }
-  if (mode == 2) {
+  if (mode == kStatusTimesOnly) {
     PutMinutes(door, 24, door.state.minutesUsed);
     PutMinutes(door, 25, door.state.minutesLeft);
     door.local.PutText(25, 75, kStatusAttr, ClockText(door));
@@ -176,7 +176,7 @@ void HideHelp(Door& door) {
   door.local.SetWindow(1, 23);
   PutCursorBack(door);
   door.local.SetCursorVisible(true);
-  StatusUpdate(door, 1);
+  StatusUpdate(door, kStatusBothLines);
 }
 
 }  // namespace

@@ -12,7 +12,12 @@ namespace lintel {
 // Recomputes currentMinute, minutesInDoor, minutesUsed and minutesLeft from the clock.
 void RecomputeTimeFigures(Door& door);
 
-// Recomputes the time figures; mode 2 redraws only them, any other mode both lines.
+// StatusUpdate's modes.
+constexpr int16_t kStatusBothLines = 1;   // any mode but kStatusTimesOnly
+constexpr int16_t kStatusTimesOnly = 2;
+
+// Recomputes the time figures; kStatusTimesOnly redraws only them, any other
+// mode both lines.
 void StatusUpdate(Door& door, int16_t mode);
 
 // Shows the sysop key help in place of the status lines, or takes it away.

@@ -29,7 +29,7 @@ TEST_F(ShutdownTest, ClosingLinesOnlyForY) {
 TEST_F(ShutdownTest, PlainCallerGetsPaddedLinesAndTheTrimmedBbsName) {
   f.state.ansiDetected = 0;
   f.state.bbsName = "  TEST BBS  ";
-  EXPECT_TRUE(Ends([&] { DoorShutdown(door, "Y"); }));
+  EXPECT_TRUE(Ends([&] { DoorShutdown(door, kShowClosingLines); }));
   EXPECT_NE(f.line.sent.find(std::string(26, ' ') + "Thank you for using Beckon!\r\n"),
             std::string::npos)
       << f.line.sent;
@@ -39,7 +39,7 @@ TEST_F(ShutdownTest, PlainCallerGetsPaddedLinesAndTheTrimmedBbsName) {
 TEST_F(ShutdownTest, LocalCallDoesNotTouchTheLine) {
   f.state.localMode = 1;
   const int closes = f.line.closes;
-  EXPECT_TRUE(Ends([&] { DoorShutdown(door, "N"); }));
+  EXPECT_TRUE(Ends([&] { DoorShutdown(door, kNoClosingLines); }));
   EXPECT_EQ(f.line.closes, closes);
 }
 
@@ -47,7 +47,7 @@ TEST_F(ShutdownTest, CarrierLostDuringTheClosingLinesEndsThroughCarrierLost) {
   f.line.onSend = [](platform::FakeLine& line, std::string_view text) {
     if (text.find("Thank you") != std::string_view::npos) line.carrier = false;
   };
-  EXPECT_TRUE(Ends([&] { DoorShutdown(door, "Y"); }));
+  EXPECT_TRUE(Ends([&] { DoorShutdown(door, kShowClosingLines); }));
   EXPECT_NE(f.local.Screen().Dump().find("Carrier lost ..."), std::string::npos);
   EXPECT_EQ(f.line.sent.find("Please wait while"), std::string::npos)
       << "the interrupted exit never continues";
@@ -58,7 +58,7 @@ TEST_F(ShutdownTest, WriteBackGetsFreshTimeFigures) {
   f.state.localDisplay = 0;
   f.state.minutesLeft = 0;
   f.state.minutesLeftAtStart = 45;
-  EXPECT_TRUE(Ends([&] { DoorShutdown(door, "N"); }));
+  EXPECT_TRUE(Ends([&] { DoorShutdown(door, kNoClosingLines); }));
   EXPECT_EQ(f.state.minutesLeft, 45);
 }
 

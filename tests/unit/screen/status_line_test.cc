@@ -140,7 +140,7 @@ TEST(StatusUpdate, TimeFiguresAcrossMidnight) {
   d.state.logonMinute = 1420;
   d.state.minutesLeftAtStart = 60;
   d.clock.SetTime(0, 5, 0);
-  StatusUpdate(d.door, 2);
+  StatusUpdate(d.door, kStatusTimesOnly);
   EXPECT_EQ(d.state.currentMinute, 1445);
   EXPECT_EQ(d.state.minutesInDoor, 15);
   EXPECT_EQ(d.state.minutesUsed, 25);
@@ -176,7 +176,7 @@ TEST(StatusUpdate, NothingDrawnWithoutTheLocalDisplay) {
   d.state.localDisplay = 0;
   d.local.SetWindow(1, 23);
   const platform::TextScreen before = d.local.Screen();
-  StatusUpdate(d.door, 1);
+  StatusUpdate(d.door, kStatusBothLines);
   EXPECT_EQ(d.local.Screen().Dump(), before.Dump());
   EXPECT_EQ(d.state.minutesInDoor, 15);
   EXPECT_EQ(d.state.minutesLeft, 45);
@@ -189,7 +189,7 @@ TEST(StatusUpdate, ModeTwoRefreshesOnlyTheFigures) {
   d.state.cursorRow = 7;
   d.state.cursorColumn = 9;
   d.clock.SetTime(10, 25, 0);
-  StatusUpdate(d.door, 2);
+  StatusUpdate(d.door, kStatusTimesOnly);
   EXPECT_EQ(LocalText(d.local, 24, 1, 19), "1 (38400E) John Doe");
   EXPECT_EQ(LocalText(d.local, 24, 71, 3), " 35");
   EXPECT_EQ(LocalText(d.local, 25, 71, 3), " 35");
@@ -247,7 +247,7 @@ TEST(HelpLine, AnyStatusUpdateReplacesTheHelp) {
   ClearScreen(d.door, 0);
   const std::string status24 = d.Row(24);
   HelpLine(d.door);
-  StatusUpdate(d.door, 2);
+  StatusUpdate(d.door, kStatusTimesOnly);
   EXPECT_EQ(d.state.helpLineShown, 0);
   EXPECT_EQ(d.Row(24), status24);
   EXPECT_EQ(LocalText(d.local, 25, 27, 9), "Times On=");
