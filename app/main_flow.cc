@@ -35,7 +35,8 @@ void RunBeckon(lintel::Door& door) {
   lintel::ClearToEndOfLine(door, 1, 1, 1);
   lintel::CheckEvents(door);
   lintel::ShowText(door, "Loading " + s.programName + s.programVersion + " please wait.....", 15, 1,
-                   1, 0, 1, 1, 0, 0, 0);
+                   /*blink=*/1, /*bell=*/0, /*row=*/1, /*column=*/1, /*newLineAfter=*/0,
+                   /*centre=*/0, /*caseMode=*/0);
   lintel::CheckEvents(door);
   lintel::Delay(door, 2);
   lintel::CheckEvents(door);

@@ -25,7 +25,8 @@ constexpr CreditLine kCredits[] = {
 };
 
 void PleaLine(lintel::Door& door, const std::string& text, int16_t row) {
-  lintel::ShowText(door, text, 1, 7, 0, 0, row, 40, 0, 0, 0);
+  lintel::ShowText(door, text, 1, 7, /*blink=*/0, /*bell=*/0, row, /*column=*/40,
+                   /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
   lintel::CheckEvents(door);
 }
 
@@ -35,10 +36,14 @@ void ShowPleaScreen(lintel::Door& door, const PlayCountTable& table) {
   lintel::ClearScreen(door, 7);
   lintel::CheckEvents(door);
   std::string title = "Written By";
-  lintel::DrawBox(door, 15, 5, 20, 30, 4, 12, 1, 14, 1, 32, 1, title, 14, 1);
+  lintel::DrawBox(door, /*top=*/15, /*left=*/5, /*bottom=*/20, /*right=*/30, /*frameStyle=*/4,
+                  /*frameForeground=*/12, /*frameBackground=*/1, /*fillForeground=*/14,
+                  /*fillBackground=*/1, /*fillChar=*/32, /*shadow=*/1, title,
+                  /*titleForeground=*/14, /*titleBackground=*/1);
   lintel::CheckEvents(door);
   for (const CreditLine& credit : kCredits) {
-    lintel::ShowText(door, credit.text, 14, 1, 0, 0, credit.row, credit.column, 0, 0, 0);
+    lintel::ShowText(door, credit.text, 14, 1, /*blink=*/0, /*bell=*/0, credit.row, credit.column,
+                     /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
     lintel::CheckEvents(door);
   }
   PleaLine(door, table.CallerName() + " you have played", 15);

@@ -27,7 +27,8 @@ void BM_ShowTextColouredLine(benchmark::State& st) {
   size_t bytes = 0;
   for (auto _ : st) {
     d.line.sent.clear();
-    ShowText(d.door, line, 7, 0, 0, 0, 12, 1, 0, 1, 0);
+    ShowText(d.door, line, 7, 0, /*blink=*/0, /*bell=*/0, /*row=*/12, /*column=*/1,
+             /*newLineAfter=*/0, /*centre=*/1, /*caseMode=*/0);
     bytes += d.line.sent.size();
     benchmark::DoNotOptimize(d.line.sent.data());
   }
@@ -41,7 +42,10 @@ void BM_DrawPleaBox(benchmark::State& st) {
   size_t bytes = 0;
   for (auto _ : st) {
     d.line.sent.clear();
-    DrawBox(d.door, 15, 5, 20, 30, 4, 12, 1, 14, 1, 32, 1, "Written By", 14, 1);
+    DrawBox(d.door, /*top=*/15, /*left=*/5, /*bottom=*/20, /*right=*/30, /*frameStyle=*/4,
+            /*frameForeground=*/12, /*frameBackground=*/1, /*fillForeground=*/14,
+            /*fillBackground=*/1, /*fillChar=*/32, /*shadow=*/1, "Written By",
+            /*titleForeground=*/14, /*titleBackground=*/1);
     bytes += d.line.sent.size();
     benchmark::DoNotOptimize(d.line.sent.data());
   }

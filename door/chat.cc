@@ -29,7 +29,8 @@ void SysopChat(Door& door) {
     s.localDisplay = -1;
     ClearScreen(door, 0);
     CheckEvents(door);
-    ShowText(door, "Sysop CHAT active at " + HoursMinutes(door), 15, 0, 0, 0, 0, 0, 1, 0, 0);
+    ShowText(door, "Sysop CHAT active at " + HoursMinutes(door), 15, 0, /*blink=*/0, /*bell=*/0,
+             /*row=*/0, /*column=*/0, /*newLineAfter=*/1, /*centre=*/0, /*caseMode=*/0);
     CheckEvents(door);
     chatStart = MinuteOfDay(door);
     s.chatActive = 1;
@@ -50,7 +51,8 @@ void SysopChat(Door& door) {
     CheckTime(door, s.lastActivitySecond);
     NewLines(door, 2);
     CheckEvents(door);
-    ShowText(door, "Sysop CHAT ended at " + HoursMinutes(door), 15, 0, 0, 0, 0, 0, 1, 0, 0);
+    ShowText(door, "Sysop CHAT ended at " + HoursMinutes(door), 15, 0, /*blink=*/0, /*bell=*/0,
+             /*row=*/0, /*column=*/0, /*newLineAfter=*/1, /*centre=*/0, /*caseMode=*/0);
     CheckEvents(door);
     // A chat that spans midnight still gives back the minutes it lasted.
     int16_t minutes = static_cast<int16_t>(MinuteOfDay(door) - chatStart);

@@ -135,7 +135,8 @@ bool Accept(Door& door, const std::string& key, int16_t fg, int16_t bg, int32_t 
   DoorState& s = door.state;
   s.lastActivitySecond = now;
   s.rawTextOnce = 1;
-  ShowText(door, key, fg, bg, 0, 0, 0, 0, 0, 0, 0);
+  ShowText(door, key, fg, bg, /*blink=*/0, /*bell=*/0, /*row=*/0, /*column=*/0, /*newLineAfter=*/0,
+           /*centre=*/0, /*caseMode=*/0);
   s.inputResult += key;
   if (s.cursorColumn < kRightMargin) return false;
   size_t blank = s.inputResult.rfind(' ');
@@ -145,11 +146,12 @@ bool Accept(Door& door, const std::string& key, int16_t fg, int16_t bg, int32_t 
     const auto tailLength = static_cast<int16_t>(tail.size());
     s.cursorColumn = static_cast<int16_t>(s.cursorColumn - tailLength);
     s.rawTextOnce = 1;
-    ShowText(door, std::string(tail.size(), ' '), fg, bg, 0, 0, s.cursorRow, s.cursorColumn, 0, 0,
-             0);
+    ShowText(door, std::string(tail.size(), ' '), fg, bg, /*blink=*/0, /*bell=*/0, s.cursorRow,
+             s.cursorColumn, /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
     NewLines(door, 1);
     s.rawTextOnce = 1;
-    ShowText(door, tail, fg, bg, 0, 0, s.cursorRow, s.cursorColumn, 0, 0, 0);
+    ShowText(door, tail, fg, bg, /*blink=*/0, /*bell=*/0, s.cursorRow, s.cursorColumn,
+             /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
     return true;
   });
 }
@@ -191,7 +193,8 @@ void CheckTime(Door& door, int32_t lastActivity) {
       CheckEvents(door);
       const std::string text = "Keyboard timeout after" + FormatNumber(int32_t{timeout / 60}) +
                                "." + Digits(int32_t{timeout % 60 * 100 / 60}) + " minutes . . .";
-      ShowText(door, text, 12, 0, 0, 1, 0, 0, 1, 1, 0);
+      ShowText(door, text, 12, 0, /*blink=*/0, /*bell=*/1, /*row=*/0, /*column=*/0,
+               /*newLineAfter=*/1, /*centre=*/1, /*caseMode=*/0);
       CheckEvents(door);
       Delay(door, 3);
       CheckEvents(door);
@@ -200,7 +203,8 @@ void CheckTime(Door& door, int32_t lastActivity) {
     if (s.minutesLeft < 2) {
       NewLines(door, 1);
       CheckEvents(door);
-      ShowText(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+      ShowText(door, "Sorry, but your time has expired!", 12, 0, /*blink=*/0, /*bell=*/1, /*row=*/0,
+               /*column=*/0, /*newLineAfter=*/1, /*centre=*/1, /*caseMode=*/0);
       CheckEvents(door);
       DoorShutdown(door, kShowClosingLines);
     }

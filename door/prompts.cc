@@ -26,10 +26,12 @@ void PressEnterPrompt(Door& door) {
     const bool ansi = s.ansiDetected == -1;
     const int16_t keptRow = s.cursorRow, keptColumn = s.cursorColumn;
     if (ansi) {
-      ShowText(door, " Press <%}ENTER}> to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0);
+      ShowText(door, " Press <%}ENTER}> to Continue ", 12, 0, /*blink=*/0, /*bell=*/0, /*row=*/23,
+               /*column=*/1, /*newLineAfter=*/0, /*centre=*/1, /*caseMode=*/0);
     } else {
-      ShowText(door, std::string(27, ' ') + "Press <ENTER> to Continue", 15, 0, 0, 0, 0, 0, 1, 0,
-               0);
+      ShowText(door, std::string(27, ' ') + "Press <ENTER> to Continue", 15, 0, /*blink=*/0,
+               /*bell=*/0, /*row=*/0, /*column=*/0, /*newLineAfter=*/1, /*centre=*/0,
+               /*caseMode=*/0);
     }
     CheckEvents(door);
     s.noNewLineOnce = 1;

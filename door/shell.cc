@@ -30,7 +30,8 @@ void SysopShell(Door& door) {
   Labelled(400, [&] {
     NewLines(door, 1);
     CheckEvents(door);
-    ShowText(door, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0);
+    ShowText(door, "Sysop has exited to DOS ...", 12, 0, /*blink=*/0, /*bell=*/0, /*row=*/0,
+             /*column=*/0, /*newLineAfter=*/1, /*centre=*/0, /*caseMode=*/0);
     CheckEvents(door);
     NewLines(door, 1);
     CheckEvents(door);
@@ -51,11 +52,13 @@ void SysopShell(Door& door) {
     CheckEvents(door);
     NewLines(door, 2);
     CheckEvents(door);
-    ShowText(door, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+    ShowText(door, "I'm back. Thanks for waiting!", 11, 0, /*blink=*/0, /*bell=*/0, /*row=*/0,
+             /*column=*/0, /*newLineAfter=*/1, /*centre=*/1, /*caseMode=*/0);
     CheckEvents(door);
     NewLines(door, 1);
     CheckEvents(door);
-    ShowText(door, "Press ENTER to continue", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+    ShowText(door, "Press ENTER to continue", 11, 0, /*blink=*/0, /*bell=*/0, /*row=*/0,
+             /*column=*/0, /*newLineAfter=*/1, /*centre=*/1, /*caseMode=*/0);
   });
   CheckEvents(door);
 }

@@ -29,10 +29,11 @@ void ClosingLines(Door& door) {
   CheckEvents(door);
   const std::string thanks = "Thank you for using ^" + s.programName + "^";
   if (ansi) {
-    ShowText(door, thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0);
+    ShowText(door, thanks, 14, 0, /*blink=*/0, /*bell=*/0, /*row=*/0, /*column=*/0,
+             /*newLineAfter=*/1, /*centre=*/1, /*caseMode=*/0);
   } else {
-    ShowText(door, Pad("Thank YOU FOR USING " + s.programName) + thanks, 14, 0, 0, 0, 0, 0, 1, 0,
-             0);
+    ShowText(door, Pad("Thank YOU FOR USING " + s.programName) + thanks, 14, 0, /*blink=*/0,
+             /*bell=*/0, /*row=*/0, /*column=*/0, /*newLineAfter=*/1, /*centre=*/0, /*caseMode=*/0);
   }
   CheckEvents(door);
   NewLines(door, 1);
@@ -40,13 +41,15 @@ void ClosingLines(Door& door) {
   const std::string bbs = Trim(s.bbsName);
   const std::string reloads = "Please wait while |" + bbs + "| reloads.";
   if (ansi) {
-    ShowText(door, reloads, 11, 0, 0, 0, 0, 0, 0, 1, 0);
+    ShowText(door, reloads, 11, 0, /*blink=*/0, /*bell=*/0, /*row=*/0, /*column=*/0,
+             /*newLineAfter=*/0, /*centre=*/1, /*caseMode=*/0);
   } else {
-    ShowText(door, Pad("PLEASE WAIT WHILE " + bbs + " RELOADS.") + reloads, 11, 0, 0, 0, 0, 0, 0, 0,
-             0);
+    ShowText(door, Pad("PLEASE WAIT WHILE " + bbs + " RELOADS.") + reloads, 11, 0, /*blink=*/0,
+             /*bell=*/0, /*row=*/0, /*column=*/0, /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
   }
   CheckEvents(door);
-  ShowText(door, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0);
+  ShowText(door, " ", 15, 0, /*blink=*/0, /*bell=*/0, /*row=*/0, /*column=*/0, /*newLineAfter=*/1,
+           /*centre=*/0, /*caseMode=*/0);
   CheckEvents(door);
 }
 

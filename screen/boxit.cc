@@ -33,7 +33,8 @@ constexpr std::array<FrameStyle, 5> kFrameStyles{
 // Every piece of a box is plain ShowText output with all options off.
 void Put(Door& door, const std::string& text, int16_t foreground, int16_t background,
          int16_t row, int16_t column) {
-  ShowText(door, text, foreground, background, 0, 0, row, column, 0, 0, 0);
+  ShowText(door, text, foreground, background, /*blink=*/0, /*bell=*/0, row, column,
+           /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
 }
 
 // The cells from first to last column of a row, as the local screen shows

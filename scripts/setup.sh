@@ -3,7 +3,7 @@
 set -eu
 need=""
 for pkg in cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           libvterm-dev tmux clang libclang-rt-14-dev ansilove; do
+           libvterm-dev tmux clang clang-tidy libclang-rt-14-dev ansilove; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need="$need $pkg"
 done
 if [ -n "$need" ]; then

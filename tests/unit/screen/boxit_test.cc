@@ -66,8 +66,8 @@ class CallerTerminal {
 // Rows 14-22 hold text in light cyan on both screens before the box comes.
 void DrawBackdrop(Door& door) {
   for (int16_t row = 14; row <= 22; ++row) {
-    ShowText(door, std::string(40, static_cast<char>('a' + row - 14)), 11, 0, 0, 0, row, 1, 0,
-             0, 0);
+    ShowText(door, std::string(40, static_cast<char>('a' + row - 14)), 11, 0, /*blink=*/0,
+             /*bell=*/0, row, /*column=*/1, /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
   }
 }
 
@@ -186,7 +186,8 @@ TEST(DrawBox, FrameStyles) {
 
 TEST(DrawBox, FillBlackOnBlackLeavesTheInsideAlone) {
   LocalBox d;
-  ShowText(d.door, "keep this", 10, 0, 0, 0, 3, 6, 0, 0, 0);
+  ShowText(d.door, "keep this", 10, 0, /*blink=*/0, /*bell=*/0, /*row=*/3, /*column=*/6,
+           /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
   DrawBox(d.door, 2, 5, 4, 30, 1, 15, 1, 0, 0, '#', 0, std::string(), 0, 0);
   EXPECT_EQ(LocalText(d.local, 3, 6, 9), "keep this");
   EXPECT_EQ(d.local.ReadCell(3, 6).attr, MakeAttribute(10, 0));
@@ -201,7 +202,9 @@ TEST(DrawBox, FillCharacterInTheFillColours) {
 
 TEST(DrawBox, ShadowStopsAtTheRightEdge) {
   LocalBox d;
-  for (int16_t row = 1; row <= 8; ++row) ShowText(d.door, Repeat(80, 'z'), 9, 0, 0, 0, row, 1, 0, 0, 0);
+  for (int16_t row = 1; row <= 8; ++row)
+    ShowText(d.door, Repeat(80, 'z'), 9, 0, /*blink=*/0, /*bell=*/0, row, /*column=*/1,
+             /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
   DrawBox(d.door, 2, 60, 5, 79, 1, 15, 1, 7, 1, 32, 1, std::string(), 0, 0);
   EXPECT_EQ(d.local.ReadCell(3, 79).ch, 0xb3);
   EXPECT_EQ(d.local.ReadCell(3, 80), (platform::Cell{'z', MakeAttribute(1, 0)}));

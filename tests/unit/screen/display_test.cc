@@ -100,8 +100,8 @@ TEST_P(ShowTextCase, CallerReceives) {
   d.state.colorEnabled = c.colour;
   d.state.rawTextOnce = c.rawTextOnce;
   std::string text = c.text;
-  ShowText(d.door, text, c.foreground, c.background, c.blink, c.bell, c.row, c.column, 0,
-           c.centre, c.caseMode);
+  ShowText(d.door, text, c.foreground, c.background, c.blink, c.bell, c.row, c.column,
+           /*newLineAfter=*/0, c.centre, c.caseMode);
   EXPECT_EQ(d.line.sent, c.sent);
   EXPECT_EQ(d.state.cursorColumn, c.columnAfter);
   EXPECT_EQ(d.state.rawTextOnce, 0);
@@ -113,14 +113,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, ShowTextCase, ::testing::ValuesIn(kShowCases),
 TEST(ShowText, CaseModeChangesTheCallersText) {
   ScreenDoor d;
   std::string text = "Mixed Case";
-  ShowText(d.door, text, 7, 0, 0, 0, 0, 0, 0, 0, 1);
+  ShowText(d.door, text, 7, 0, /*blink=*/0, /*bell=*/0, /*row=*/0, /*column=*/0, /*newLineAfter=*/0,
+           /*centre=*/0, /*caseMode=*/1);
   EXPECT_EQ(text, "MIXED CASE");
 }
 
 TEST(ShowText, ZeroRowAndColumnContinueAtTheTrackedCursor) {
   ScreenDoor d;
-  ShowText(d.door, "abc", 7, 0, 0, 0, 4, 2, 0, 0, 0);
-  ShowText(d.door, "de", 7, 0, 0, 0, 0, 0, 0, 0, 0);
+  ShowText(d.door, "abc", 7, 0, /*blink=*/0, /*bell=*/0, /*row=*/4, /*column=*/2,
+           /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
+  ShowText(d.door, "de", 7, 0, /*blink=*/0, /*bell=*/0, /*row=*/0, /*column=*/0, /*newLineAfter=*/0,
+           /*centre=*/0, /*caseMode=*/0);
   EXPECT_EQ(d.line.sent, "\x1b[4;2f\x1b[0;37;40mabc\x1b[0m\x1b[4;5f\x1b[0;37;40mde\x1b[0m");
   EXPECT_EQ(d.state.cursorColumn, 7);
 }
@@ -128,14 +131,16 @@ TEST(ShowText, ZeroRowAndColumnContinueAtTheTrackedCursor) {
 TEST(ShowText, LocalCallSendsNothing) {
   ScreenDoor d;
   d.state.localMode = 1;
-  ShowText(d.door, "Hello", 7, 0, 0, 1, 1, 1, 1, 0, 0);
+  ShowText(d.door, "Hello", 7, 0, /*blink=*/0, /*bell=*/1, /*row=*/1, /*column=*/1,
+           /*newLineAfter=*/1, /*centre=*/0, /*caseMode=*/0);
   EXPECT_EQ(d.line.sent, "");
   EXPECT_EQ(d.state.cursorRow, 2);
 }
 
 TEST(ShowText, NewLineAfterEndsTheLine) {
   ScreenDoor d;
-  ShowText(d.door, "x", 7, 0, 0, 0, 3, 1, 1, 0, 0);
+  ShowText(d.door, "x", 7, 0, /*blink=*/0, /*bell=*/0, /*row=*/3, /*column=*/1, /*newLineAfter=*/1,
+           /*centre=*/0, /*caseMode=*/0);
   EXPECT_EQ(d.line.sent, "\x1b[3;1f\x1b[0;37;40mx\x1b[0m\r\n");
   EXPECT_EQ(d.state.cursorRow, 4);
   EXPECT_EQ(d.state.cursorColumn, 1);
@@ -164,7 +169,8 @@ TEST(ShowText, SendsItsOutputInOneSend) {
   ScreenDoor d;
   CountingLine line;
   Door door(d.state, d.clock, line, d.keyboard, d.local, d.dos, d.carrier);
-  ShowText(door, "a @b@ ^c^ d", 7, 0, 1, 1, 5, 5, 0, 0, 0);
+  ShowText(door, "a @b@ ^c^ d", 7, 0, /*blink=*/1, /*bell=*/1, /*row=*/5, /*column=*/5,
+           /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
   EXPECT_EQ(line.sends, 1);
 }
 
@@ -300,8 +306,10 @@ TEST(ClearScreen, LocalScreenClearedWithTheStatusLinesRedrawn) {
 TEST(ClearToEndOfLine, BottomRowDoesNotScrollTheLocalScreen) {
   LocalDoor d;
   ClearScreen(d.door, 0);
-  ShowText(d.door, "top line", 7, 0, 0, 0, 1, 1, 0, 0, 0);
-  ShowText(d.door, "bottom line", 7, 0, 0, 0, 23, 1, 0, 0, 0);
+  ShowText(d.door, "top line", 7, 0, /*blink=*/0, /*bell=*/0, /*row=*/1, /*column=*/1,
+           /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
+  ShowText(d.door, "bottom line", 7, 0, /*blink=*/0, /*bell=*/0, /*row=*/23, /*column=*/1,
+           /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
   ClearToEndOfLine(d.door, 23, 5, 0);
   EXPECT_EQ(testing::LocalText(d.local, 1, 1, 8), "top line");
   EXPECT_EQ(testing::LocalText(d.local, 23, 1, 11), "bott       ");
@@ -312,7 +320,8 @@ TEST(ClearToEndOfLine, BottomRowDoesNotScrollTheLocalScreen) {
 TEST(ShowText, LocalScreenShowsTheTextAtTheTrackedPosition) {
   LocalDoor d;
   ClearScreen(d.door, 0);
-  ShowText(d.door, "Hello @World@!", 7, 0, 0, 1, 5, 10, 0, 0, 0);
+  ShowText(d.door, "Hello @World@!", 7, 0, /*blink=*/0, /*bell=*/1, /*row=*/5, /*column=*/10,
+           /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
   EXPECT_EQ(testing::LocalText(d.local, 5, 10, 12), "Hello World!");
   EXPECT_EQ(d.local.ReadCell(5, 10).attr, platform::MakeAttribute(7, 0));
   EXPECT_EQ(d.local.ReadCell(5, 16).attr, platform::MakeAttribute(11, 0));
