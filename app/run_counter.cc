@@ -22,14 +22,14 @@ constexpr const char* kCountFile = "BECK!.USR";
 constexpr int kLockWaitMs = 10'000;
 
 float ReadPleaMode() {
-  auto file = lintel::TextRecordFile::OpenForInput(kModeFile, false);
+  auto file = lintel::TextRecordFile::OpenForInput(kModeFile, lintel::Sharing::Exclusive);
   float mode = file.ReadNumber();
   file.Close();
   return mode;
 }
 
 bool IsExempt(const std::string& callerName) {
-  auto file = lintel::TextRecordFile::OpenForInput(kExemptFile, false);
+  auto file = lintel::TextRecordFile::OpenForInput(kExemptFile, lintel::Sharing::Exclusive);
   const std::string wanted = lintel::UpperCase(callerName);
   while (!file.AtEnd()) {
     if (lintel::UpperCase(file.ReadLine()) == wanted) return true;
@@ -101,7 +101,7 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
   // Held from the first read to the rename of the new file.
   auto lock = LockCountFile();
   {
-    auto file = lintel::TextRecordFile::OpenForInput(kCountFile, false);
+    auto file = lintel::TextRecordFile::OpenForInput(kCountFile, lintel::Sharing::Exclusive);
     table.entryCount = file.ReadNumber();
     if (table.entryCount > kMaxEntries) return CountVerdict::Leave;
     table.Load(file);
@@ -118,7 +118,7 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
     table.callerEntry = table.Add(name);
   }
 
-  auto out = lintel::TextRecordFile::OpenForReplace(kCountFile, false);
+  auto out = lintel::TextRecordFile::OpenForReplace(kCountFile, lintel::Sharing::Exclusive);
   table.Save(out);
   out.Close();
 

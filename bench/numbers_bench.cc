@@ -44,7 +44,8 @@ void BM_ReadRecords(benchmark::State& state) {
     for (int64_t i = 0; i < state.range(0); ++i) out << "\"CALLER NUMBER " << i << "\"," << i % 97 << "\r\n";
   }
   for (auto _ : state) {
-    lintel::TextRecordFile in = lintel::TextRecordFile::OpenForInput(path, false);
+    lintel::TextRecordFile in =
+        lintel::TextRecordFile::OpenForInput(path, lintel::Sharing::Exclusive);
     while (!in.AtEnd()) {
       benchmark::DoNotOptimize(in.ReadField());
       benchmark::DoNotOptimize(in.ReadNumber());

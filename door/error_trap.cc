@@ -11,7 +11,7 @@ namespace lintel {
 namespace {
 
 void AppendErrorLog(Door& door, int16_t errNumber, int16_t errLine) {
-  TextRecordFile log = TextRecordFile::OpenForAppend("LINTEL.ERR", true);
+  TextRecordFile log = TextRecordFile::OpenForAppend("LINTEL.ERR", Sharing::Shared);
   log.PrintLine({std::string("Lintel: ERROR # "), errNumber, std::string(" in Line"), errLine,
                  std::string(" ON "), door.clock.DateText(), std::string(" AT "),
                  door.clock.TimeText()});

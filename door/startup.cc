@@ -46,7 +46,7 @@ void ReplaceFirst(std::string& text, const std::string& marker, const std::strin
 
 void ReadConfiguration(Door& door, const std::string& configName) {
   DoorState& s = door.state;
-  door.configFile = TextRecordFile::OpenForInput(configName, true);
+  door.configFile = TextRecordFile::OpenForInput(configName, Sharing::Shared);
   std::string line1 = door.configFile.ReadLine();
   std::string line2 = door.configFile.ReadLine();
   // Lines 3 and 4, the sysop's name, must be there but play no further part.

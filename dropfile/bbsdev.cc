@@ -331,8 +331,8 @@ void ReadBbsdevDrp(Door& door, const std::string& path) {
   Labelled(2950, [&] {
     DoorState& s = door.state;
     s.dropFileKind = BbsdevDrp;
-    std::vector<std::string> lines =
-        Labelled(2960, [&] { return ReadTextLines(door, path, kBbsdevLines, true, 0); });
+    std::vector<std::string> lines = Labelled(
+        2960, [&] { return ReadTextLines(door, path, kBbsdevLines, MissingLines::Empty, 0); });
     Labelled(2970, [&] {
       CheckVersion(door, WithoutByteOrderMark(lines[0]));
       ReadConnection(door, lines[1], lines[2]);

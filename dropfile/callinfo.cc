@@ -135,8 +135,8 @@ constexpr LineRule kLines[] = {
 void ReadCallinfoBbs(Door& door, const std::string& path) {
   Labelled(2200, [&] {
     door.state.dropFileKind = CallinfoBbs;
-    std::vector<std::string> lines =
-        Labelled(2210, [&] { return ReadTextLines(door, path, kCallinfoLines, true, 12); });
+    std::vector<std::string> lines = Labelled(
+        2210, [&] { return ReadTextLines(door, path, kCallinfoLines, MissingLines::Empty, 12); });
     Labelled(2220, [&] { ApplyLines(door.state, kLines, lines); });
     door.state.localDisplay = -1;
   });

@@ -57,8 +57,8 @@ constexpr LineRule kLines[] = {
 void ReadChainTxt(Door& door, const std::string& path) {
   Labelled(2500, [&] {
     door.state.dropFileKind = ChainTxt;
-    std::vector<std::string> lines =
-        Labelled(2510, [&] { return ReadTextLines(door, path, kChainLines, true, 0); });
+    std::vector<std::string> lines = Labelled(
+        2510, [&] { return ReadTextLines(door, path, kChainLines, MissingLines::Empty, 0); });
     Labelled(2520, [&] { ApplyLines(door.state, kLines, lines); });
     door.state.localDisplay = -1;
     door.state.nodeNumber = 1;

@@ -79,8 +79,8 @@ void ReadDoor32Sys(Door& door, const std::string& path) {
   Labelled(2900, [&] {
     DoorState& s = door.state;
     s.dropFileKind = Door32Sys;
-    std::vector<std::string> lines =
-        Labelled(2910, [&] { return ReadTextLines(door, path, kDoor32Lines, true, 0); });
+    std::vector<std::string> lines = Labelled(
+        2910, [&] { return ReadTextLines(door, path, kDoor32Lines, MissingLines::Empty, 0); });
     Labelled(2920, [&] {
       // The file has no local-display line: the sysop sees the call.
       s.localDisplay = -1;

@@ -119,8 +119,8 @@ constexpr LineRule kLines[] = {
 void ReadDoorSys(Door& door, const std::string& path) {
   Labelled(2100, [&] {
     door.state.dropFileKind = DoorSys;
-    std::vector<std::string> lines =
-        Labelled(2110, [&] { return ReadTextLines(door, path, kDoorSysLines, false, 12); });
+    std::vector<std::string> lines = Labelled(
+        2110, [&] { return ReadTextLines(door, path, kDoorSysLines, MissingLines::Raise, 12); });
     Labelled(2120, [&] { ApplyLines(door.state, kLines, lines); });
   });
 }

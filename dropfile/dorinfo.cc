@@ -71,8 +71,8 @@ void ReadDorinfoDef(Door& door, const std::string& path) {
   Labelled(2300, [&] {
     DoorState& s = door.state;
     s.dropFileKind = DorinfoDef;
-    std::vector<std::string> lines =
-        Labelled(2310, [&] { return ReadTextLines(door, path, kDorinfoLines, true, 12); });
+    std::vector<std::string> lines = Labelled(
+        2310, [&] { return ReadTextLines(door, path, kDorinfoLines, MissingLines::Empty, 12); });
     Labelled(2320, [&] { ApplyLines(s, kLines, lines); });
     Labelled(2330, [&] {
       s.callerName = s.firstName + " " + s.lastName;

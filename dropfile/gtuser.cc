@@ -100,7 +100,7 @@ void ReadGtuserBbs(Door& door, const std::string& path) {
     DoorState& s = door.state;
     s.dropFileKind = GtuserBbs;
     std::string line = Labelled(2760, [&] {
-      TextRecordFile file = TextRecordFile::OpenForInput(path, true);
+      TextRecordFile file = TextRecordFile::OpenForInput(path, Sharing::Shared);
       std::string text = Trim(file.ReadLine());
       file.Close();
       return text;

@@ -311,7 +311,7 @@ void ReadPcboardData(Door& door, const std::string& pcboardSysPath) {
       std::string sysPath = Trim(pcboardSysPath);
       path = Left(sysPath, sysPath.size() - std::min<size_t>(3, sysPath.size())) + "DAT";
     }
-    TextRecordFile file = TextRecordFile::OpenForInput(path, true);
+    TextRecordFile file = TextRecordFile::OpenForInput(path, Sharing::Shared);
     for (int line = 1; line <= 119; ++line) {
       std::string text = file.ReadLine();
       if (line == 29) door.state.usersSysPath = std::move(text);

@@ -115,9 +115,10 @@ void ReadDropFile(Door& door, const std::string& path) {
 }
 
 std::vector<std::string> ReadTextLines(Door& door, const std::string& path, int16_t count,
-                                       bool stopAtEnd, int32_t minimumSize) {
+                                       MissingLines missing, int32_t minimumSize) {
   return Labelled(2050, [&] {
-    TextRecordFile file = Labelled(2060, [&] { return TextRecordFile::OpenForInput(path, true); });
+    TextRecordFile file =
+        Labelled(2060, [&] { return TextRecordFile::OpenForInput(path, Sharing::Shared); });
     if (minimumSize > 0 && file.Length() < minimumSize) {
       file.Close();
       RefuseShortFile(door, path);
@@ -125,7 +126,7 @@ std::vector<std::string> ReadTextLines(Door& door, const std::string& path, int1
     std::vector<std::string> lines(static_cast<size_t>(count > 0 ? count : 0));
     Labelled(2070, [&] {
       for (std::string& line : lines) {
-        if (stopAtEnd && file.AtEnd()) break;
+        if (missing == MissingLines::Empty && file.AtEnd()) break;
         line = Trim(file.ReadLine());
       }
     });

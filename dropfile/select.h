@@ -18,11 +18,16 @@ void ReadDropFile(Door& door, const std::string& path);
 // Writes the caller's state back into the drop file that was read.
 void WriteDropFile(Door& door);
 
-// Reads up to count lines of path, each trimmed; line n is element n - 1
-// and lines past the end of the file are empty. With stopAtEnd false a
-// file of fewer lines raises DoorError 62. A file shorter than minimumSize
-// bytes (0: no check) ends the program with the message of its format.
+// What ReadTextLines does with the lines a file does not have.
+enum class MissingLines {
+  Empty,  // read as empty lines
+  Raise,  // a DoorError kInputPastEnd
+};
+
+// Reads up to count lines of path, each trimmed; line n is element n - 1.
+// A file shorter than minimumSize bytes (0: no check) ends the program with
+// the message of its format.
 std::vector<std::string> ReadTextLines(Door& door, const std::string& path, int16_t count,
-                                       bool stopAtEnd, int32_t minimumSize);
+                                       MissingLines missing, int32_t minimumSize);
 
 }  // namespace lintel

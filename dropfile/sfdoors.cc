@@ -95,8 +95,8 @@ void ReadSfdoorsDat(Door& door, const std::string& path) {
     s.logonTimeText = Left(door.clock.TimeText(), 5);
     s.logonMinute = MinuteOfText(s.logonTimeText);
     s.timesOn = 1;
-    std::vector<std::string> lines =
-        Labelled(2410, [&] { return ReadTextLines(door, path, kSfdoorsLines, true, 0); });
+    std::vector<std::string> lines = Labelled(
+        2410, [&] { return ReadTextLines(door, path, kSfdoorsLines, MissingLines::Empty, 0); });
     Labelled(2420, [&] { ApplyLines(s, kLines, lines); });
   });
 }

@@ -73,7 +73,7 @@ std::vector<std::string> WriteLines(const DoorState& state, std::span<const Line
 }
 
 void ReplaceTextFile(const std::string& path, const std::vector<std::string>& lines) {
-  TextRecordFile file = TextRecordFile::OpenForReplace(path, true);
+  TextRecordFile file = TextRecordFile::OpenForReplace(path, Sharing::Shared);
   for (const std::string& line : lines) file.PrintLine({line});
   file.Close();
 }

@@ -46,8 +46,8 @@ std::string CompanionDoorSysPath(const std::string& userinfoPath) {
 void ReadUserinfoDat(Door& door, const std::string& path) {
   Labelled(2600, [&] {
     door.state.dropFileKind = UserinfoDat;
-    std::vector<std::string> lines =
-        Labelled(2610, [&] { return ReadTextLines(door, path, kUserinfoLines, true, 0); });
+    std::vector<std::string> lines = Labelled(
+        2610, [&] { return ReadTextLines(door, path, kUserinfoLines, MissingLines::Empty, 0); });
     Labelled(2620, [&] { ApplyLines(door.state, kLines, lines); });
   });
 }

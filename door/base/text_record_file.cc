@@ -40,7 +40,6 @@ struct TextRecordFile::Impl {
   std::string givenPath;
   std::string linuxPath;
   FileMode mode = FileMode::Closed;
-  bool shared = false;
   platform::FileHandle handle;
 
   // Input: the readable text and the read position.
@@ -128,11 +127,9 @@ struct TextRecordFile::Impl {
   }
 
   // Resolves the path and opens it; a file to be written may be missing.
-  static std::unique_ptr<Impl> Open(const std::string& path, bool shared,
-                                    platform::OpenHow how) {
+  static std::unique_ptr<Impl> Open(const std::string& path, platform::OpenHow how) {
     auto impl = std::make_unique<Impl>();
     impl->givenPath = path;
-    impl->shared = shared;
     platform::Resolved resolved = platform::ResolvePath(path, how != platform::OpenHow::Read);
     if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
     impl->linuxPath = resolved.path;
@@ -175,8 +172,8 @@ TextRecordFile& TextRecordFile::operator=(TextRecordFile&& other) noexcept {
   return *this;
 }
 
-TextRecordFile TextRecordFile::OpenForInput(const std::string& path, bool shared) {
-  auto impl = Impl::Open(path, shared, platform::OpenHow::Read);
+TextRecordFile TextRecordFile::OpenForInput(const std::string& path, Sharing /*sharing*/) {
+  auto impl = Impl::Open(path, platform::OpenHow::Read);
 
   std::string raw;
   char chunk[16384];
@@ -198,15 +195,15 @@ TextRecordFile TextRecordFile::OpenForInput(const std::string& path, bool shared
   return file;
 }
 
-TextRecordFile TextRecordFile::OpenForOutput(const std::string& path, bool shared) {
+TextRecordFile TextRecordFile::OpenForOutput(const std::string& path, Sharing /*sharing*/) {
   TextRecordFile file;
-  file.impl_ = Impl::Open(path, shared, platform::OpenHow::Write);
+  file.impl_ = Impl::Open(path, platform::OpenHow::Write);
   file.impl_->mode = FileMode::Output;
   return file;
 }
 
-TextRecordFile TextRecordFile::OpenForAppend(const std::string& path, bool shared) {
-  auto impl = Impl::Open(path, shared, platform::OpenHow::Append);
+TextRecordFile TextRecordFile::OpenForAppend(const std::string& path, Sharing /*sharing*/) {
+  auto impl = Impl::Open(path, platform::OpenHow::Append);
   int64_t size = impl->handle.Size();
   int64_t start = std::max<int64_t>(0, size - static_cast<int64_t>(kAppendScan));
   char tail[kAppendScan];
@@ -228,10 +225,9 @@ TextRecordFile TextRecordFile::OpenForAppend(const std::string& path, bool share
   return file;
 }
 
-TextRecordFile TextRecordFile::OpenForReplace(const std::string& path, bool shared) {
+TextRecordFile TextRecordFile::OpenForReplace(const std::string& path, Sharing /*sharing*/) {
   auto impl = std::make_unique<Impl>();
   impl->givenPath = path;
-  impl->shared = shared;
   platform::Resolved resolved = platform::ResolvePath(path, true);
   if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
   impl->linuxPath = resolved.path;

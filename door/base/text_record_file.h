@@ -17,6 +17,10 @@ using Item = std::variant<std::string, float, int16_t, int32_t>;
 
 enum class FileMode { Closed, Input, Output, Append };
 
+// The DOS sharing a file is opened with. Linux has no deny modes, so both
+// open alike: no lock, as DOS's deny-none sharing.
+enum class Sharing { Exclusive, Shared };
+
 class TextRecordFile {
  public:
   TextRecordFile();
@@ -25,13 +29,13 @@ class TextRecordFile {
   TextRecordFile& operator=(TextRecordFile&&) noexcept;
 
   // Paths are DOS or Linux paths; they go through the platform's resolver.
-  static TextRecordFile OpenForInput(const std::string& path, bool shared);
-  static TextRecordFile OpenForOutput(const std::string& path, bool shared);
-  static TextRecordFile OpenForAppend(const std::string& path, bool shared);
+  static TextRecordFile OpenForInput(const std::string& path, Sharing sharing);
+  static TextRecordFile OpenForOutput(const std::string& path, Sharing sharing);
+  static TextRecordFile OpenForAppend(const std::string& path, Sharing sharing);
   // Output that replaces the file whole: written to a temporary file in the
   // same directory, flushed to disk and renamed over the path by Close().
   // A file destroyed without Close() leaves the old file as it was.
-  static TextRecordFile OpenForReplace(const std::string& path, bool shared);
+  static TextRecordFile OpenForReplace(const std::string& path, Sharing sharing);
 
   std::string ReadLine();
   std::string ReadField();

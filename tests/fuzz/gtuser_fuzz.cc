@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile("GTUSER.BBS", all.substr(split));
   platform::FakeDoor fake;
   fake.door.skipPauses = true;
-  fuzz::RunDoor([](Door& d) {
-    d.configFile = TextRecordFile::OpenForInput("F:\\DOOR.CFG", true);
-    for (int i = 0; i < 4; ++i) d.configFile.ReadLine();
-    ReadDropFile(d, "F:\\GTUSER.BBS");
-  }, fake);
+  fuzz::RunDoor(
+      [](Door& d) {
+        d.configFile = TextRecordFile::OpenForInput("F:\\DOOR.CFG", Sharing::Shared);
+        for (int i = 0; i < 4; ++i) d.configFile.ReadLine();
+        ReadDropFile(d, "F:\\GTUSER.BBS");
+      },
+      fake);
   return 0;
 }

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ClearScratch();
   fuzz::PutFile("TEXT.TXT", fuzz::AsText(data + 1, size - 1));
   try {
-    TextRecordFile file = TextRecordFile::OpenForInput("F:\\TEXT.TXT", true);
+    TextRecordFile file = TextRecordFile::OpenForInput("F:\\TEXT.TXT", Sharing::Shared);
     (void)file.Length();
     for (unsigned step = 0; step < 100000 && !file.AtEnd(); ++step) {
       switch ((plan >> (2 * (step % 4))) & 3) {

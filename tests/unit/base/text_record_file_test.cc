@@ -131,7 +131,7 @@ class ReadRules : public testing::TestWithParam<ReadCase> {
 TEST_P(ReadRules, GiveTheExpectedItems) {
   const std::string path = dir.File("T.TXT");
   WriteBytes(path, GetParam().bytes);
-  TextRecordFile file = TextRecordFile::OpenForInput(path, true);
+  TextRecordFile file = TextRecordFile::OpenForInput(path, Sharing::Shared);
   EXPECT_EQ(RunOps(file, GetParam().ops), GetParam().expected);
 }
 
@@ -145,7 +145,7 @@ class TextFile : public testing::Test {
 };
 
 TEST_F(TextFile, WriteRecordForms) {
-  TextRecordFile out = TextRecordFile::OpenForOutput(path, false);
+  TextRecordFile out = TextRecordFile::OpenForOutput(path, Sharing::Exclusive);
   out.WriteRecord({std::string("NEW USER"), 3.0f});
   out.WriteRecord({0.5f});
   out.WriteRecord({1e7f, 1.0f / 3.0f, -2.0f, int16_t{-5}, int32_t{70000}});
@@ -154,7 +154,7 @@ TEST_F(TextFile, WriteRecordForms) {
 }
 
 TEST_F(TextFile, PrintForms) {
-  TextRecordFile out = TextRecordFile::OpenForOutput(path, false);
+  TextRecordFile out = TextRecordFile::OpenForOutput(path, Sharing::Exclusive);
   out.PrintLine({int16_t{5}});
   out.PrintLine({std::string("#"), int16_t{53}, std::string("in")});
   out.PrintItems({std::string("a"), -1.5f});
@@ -165,10 +165,10 @@ TEST_F(TextFile, PrintForms) {
 }
 
 TEST_F(TextFile, WrittenRecordsReadBack) {
-  TextRecordFile out = TextRecordFile::OpenForOutput(path, false);
+  TextRecordFile out = TextRecordFile::OpenForOutput(path, Sharing::Exclusive);
   out.WriteRecord({std::string("A, B"), 12.5f, int32_t{-3}});
   out.Close();
-  TextRecordFile in = TextRecordFile::OpenForInput(path, false);
+  TextRecordFile in = TextRecordFile::OpenForInput(path, Sharing::Exclusive);
   EXPECT_EQ(in.ReadField(), "A, B");
   EXPECT_EQ(in.ReadNumber(), 12.5f);
   EXPECT_EQ(in.ReadNumber(), -3.0f);
@@ -177,24 +177,24 @@ TEST_F(TextFile, WrittenRecordsReadBack) {
 
 TEST_F(TextFile, OutputEmptiesAnExistingFile) {
   WriteBytes(path, "old text\r\n");
-  TextRecordFile out = TextRecordFile::OpenForOutput(path, false);
+  TextRecordFile out = TextRecordFile::OpenForOutput(path, Sharing::Exclusive);
   out.Close();
   EXPECT_EQ(ReadBytes(path), "");
 }
 
 TEST_F(TextFile, LongLinesAreNotWrapped) {
   const std::string longText(200'000, 'x');
-  TextRecordFile out = TextRecordFile::OpenForOutput(path, false);
+  TextRecordFile out = TextRecordFile::OpenForOutput(path, Sharing::Exclusive);
   out.PrintLine({longText});
   out.Close();
-  TextRecordFile in = TextRecordFile::OpenForInput(path, false);
+  TextRecordFile in = TextRecordFile::OpenForInput(path, Sharing::Exclusive);
   EXPECT_EQ(in.ReadLine(), longText);
   EXPECT_EQ(in.Length(), 200'002);
 }
 
 TEST_F(TextFile, OutputFlushedWhenDestroyedWithoutClose) {
   {
-    TextRecordFile out = TextRecordFile::OpenForOutput(path, false);
+    TextRecordFile out = TextRecordFile::OpenForOutput(path, Sharing::Exclusive);
     out.PrintLine({std::string("kept")});
   }
   EXPECT_EQ(ReadBytes(path), "kept\r\n");
@@ -214,7 +214,7 @@ TEST_F(TextFile, AppendCases) {
   };
   for (const auto& c : cases) {
     WriteBytes(path, c.before);
-    TextRecordFile out = TextRecordFile::OpenForAppend(path, true);
+    TextRecordFile out = TextRecordFile::OpenForAppend(path, Sharing::Shared);
     out.PrintLine({std::string("new")});
     out.Close();
     EXPECT_EQ(ReadBytes(path), c.after) << c.name;
@@ -222,7 +222,7 @@ TEST_F(TextFile, AppendCases) {
 }
 
 TEST_F(TextFile, AppendCreatesMissingFile) {
-  TextRecordFile out = TextRecordFile::OpenForAppend(path, true);
+  TextRecordFile out = TextRecordFile::OpenForAppend(path, Sharing::Shared);
   out.PrintLine({std::string("first")});
   out.Close();
   EXPECT_EQ(ReadBytes(path), "first\r\n");
@@ -230,13 +230,13 @@ TEST_F(TextFile, AppendCreatesMissingFile) {
 
 TEST_F(TextFile, LengthOfInput) {
   WriteBytes(path, "abc\r\n\x1a" "tail");
-  TextRecordFile in = TextRecordFile::OpenForInput(path, false);
+  TextRecordFile in = TextRecordFile::OpenForInput(path, Sharing::Exclusive);
   EXPECT_EQ(in.Length(), 10);
 }
 
 TEST_F(TextFile, ReplaceWritesOnlyOnClose) {
   WriteBytes(path, "old\r\n");
-  TextRecordFile out = TextRecordFile::OpenForReplace(path, false);
+  TextRecordFile out = TextRecordFile::OpenForReplace(path, Sharing::Exclusive);
   out.PrintLine({std::string("new")});
   EXPECT_EQ(ReadBytes(path), "old\r\n");
   out.Close();
@@ -246,7 +246,7 @@ TEST_F(TextFile, ReplaceWritesOnlyOnClose) {
 TEST_F(TextFile, ReplaceAbandonedLeavesOldFileAndNoTemporary) {
   WriteBytes(path, "old\r\n");
   {
-    TextRecordFile out = TextRecordFile::OpenForReplace(path, false);
+    TextRecordFile out = TextRecordFile::OpenForReplace(path, Sharing::Exclusive);
     out.PrintLine({std::string("new")});
   }
   EXPECT_EQ(ReadBytes(path), "old\r\n");
@@ -255,7 +255,7 @@ TEST_F(TextFile, ReplaceAbandonedLeavesOldFileAndNoTemporary) {
 
 TEST_F(TextFile, ModeMisuseNumbers) {
   WriteBytes(path, "a\r\n");
-  TextRecordFile in = TextRecordFile::OpenForInput(path, false);
+  TextRecordFile in = TextRecordFile::OpenForInput(path, Sharing::Exclusive);
   EXPECT_EQ(ErrorOf([&] { in.PrintLine({std::string("x")}); }), 54);
   EXPECT_EQ(ErrorOf([&] { in.WriteRecord({1.0f}); }), 54);
   in.Close();
@@ -263,7 +263,7 @@ TEST_F(TextFile, ModeMisuseNumbers) {
   EXPECT_EQ(ErrorOf([&] { in.AtEnd(); }), 52);
   EXPECT_EQ(ErrorOf([&] { in.PrintItems({}); }), 52);
 
-  TextRecordFile out = TextRecordFile::OpenForOutput(path, false);
+  TextRecordFile out = TextRecordFile::OpenForOutput(path, Sharing::Exclusive);
   EXPECT_EQ(ErrorOf([&] { out.ReadLine(); }), 62);
   EXPECT_EQ(ErrorOf([&] { out.ReadField(); }), 62);
   EXPECT_EQ(ErrorOf([&] { out.ReadNumber(); }), 62);
@@ -282,14 +282,21 @@ TEST_F(TextFile, OpenFailureNumbers) {
     std::function<void()> open;
     int16_t number;
   } cases[] = {
-      {"InputMissing", [&] { TextRecordFile::OpenForInput(dir.File("NONE.TXT"), true); }, 53},
-      {"InputDirMissing", [&] { TextRecordFile::OpenForInput(dir.File("NODIR/A.TXT"), true); }, 76},
-      {"OutputDirMissing", [&] { TextRecordFile::OpenForOutput(dir.File("NODIR/A.TXT"), true); }, 76},
-      {"AppendDirMissing", [&] { TextRecordFile::OpenForAppend(dir.File("NODIR/A.TXT"), true); }, 76},
-      {"ReplaceDirMissing", [&] { TextRecordFile::OpenForReplace(dir.File("NODIR/A.TXT"), true); }, 76},
-      {"InputDirectory", [&] { TextRecordFile::OpenForInput(dir.File("SUB"), true); }, 75},
-      {"OutputDirectory", [&] { TextRecordFile::OpenForOutput(dir.File("SUB"), true); }, 75},
-      {"UnsetDrive", [&] { TextRecordFile::OpenForInput("Q:\\A.TXT", true); }, 76},
+      {"InputMissing", [&] { TextRecordFile::OpenForInput(dir.File("NONE.TXT"), Sharing::Shared); },
+       53},
+      {"InputDirMissing",
+       [&] { TextRecordFile::OpenForInput(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"OutputDirMissing",
+       [&] { TextRecordFile::OpenForOutput(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"AppendDirMissing",
+       [&] { TextRecordFile::OpenForAppend(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"ReplaceDirMissing",
+       [&] { TextRecordFile::OpenForReplace(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"InputDirectory", [&] { TextRecordFile::OpenForInput(dir.File("SUB"), Sharing::Shared); },
+       75},
+      {"OutputDirectory", [&] { TextRecordFile::OpenForOutput(dir.File("SUB"), Sharing::Shared); },
+       75},
+      {"UnsetDrive", [&] { TextRecordFile::OpenForInput("Q:\\A.TXT", Sharing::Shared); }, 76},
   };
   unsetenv("LINTEL_DRIVE_Q");
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.open), c.number) << c.name;
@@ -299,11 +306,11 @@ TEST_F(TextFile, ReadOnlyFileRefusedForOutput) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   WriteBytes(path, "x");
   chmod(path.c_str(), 0444);
-  EXPECT_EQ(ErrorOf([&] { TextRecordFile::OpenForOutput(path, false); }), 75);
+  EXPECT_EQ(ErrorOf([&] { TextRecordFile::OpenForOutput(path, Sharing::Exclusive); }), 75);
 }
 
 TEST_F(TextFile, DiskFullIs61) {
-  TextRecordFile out = TextRecordFile::OpenForOutput("/dev/full", false);
+  TextRecordFile out = TextRecordFile::OpenForOutput("/dev/full", Sharing::Exclusive);
   out.PrintLine({std::string("lost")});
   EXPECT_EQ(ErrorOf([&] { out.Close(); }), 61);
   EXPECT_FALSE(out.IsOpen());
@@ -318,7 +325,7 @@ TEST_F(TextFile, TooManyFilesIs67) {
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
   std::vector<int> held;
   for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
-  int16_t err = ErrorOf([&] { TextRecordFile::OpenForInput(path, false); });
+  int16_t err = ErrorOf([&] { TextRecordFile::OpenForInput(path, Sharing::Exclusive); });
   for (int fd : held) close(fd);
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(err, 67);
@@ -328,14 +335,14 @@ TEST_F(TextFile, DosPathWithDriveAndCase) {
   fs::create_directory(dir.File("node1"));
   WriteBytes(dir.File("node1/door.sys"), "COM1:\r\n");
   setenv("LINTEL_DRIVE_C", dir.path().c_str(), 1);
-  TextRecordFile in = TextRecordFile::OpenForInput("C:\\NODE1\\DOOR.SYS", true);
+  TextRecordFile in = TextRecordFile::OpenForInput("C:\\NODE1\\DOOR.SYS", Sharing::Shared);
   EXPECT_EQ(in.ReadLine(), "COM1:");
   unsetenv("LINTEL_DRIVE_C");
 }
 
 TEST_F(TextFile, MoveKeepsTheOpenFile) {
   WriteBytes(path, "a\r\nb\r\n");
-  TextRecordFile first = TextRecordFile::OpenForInput(path, false);
+  TextRecordFile first = TextRecordFile::OpenForInput(path, Sharing::Exclusive);
   EXPECT_EQ(first.ReadLine(), "a");
   TextRecordFile second = std::move(first);
   EXPECT_EQ(second.ReadLine(), "b");

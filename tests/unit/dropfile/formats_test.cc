@@ -54,7 +54,7 @@ class FormatTest : public NodeDirTest, public ::testing::WithParamInterface<Form
   // after its four lines, the mode derived from the speed.
   void ReadAsStartup() {
     if (fs::exists(Node("DOOR.CFG"))) {
-      door().configFile = TextRecordFile::OpenForInput(DosPath("DOOR.CFG"), true);
+      door().configFile = TextRecordFile::OpenForInput(DosPath("DOOR.CFG"), Sharing::Shared);
       for (int i = 0; i < 4; ++i) door().configFile.ReadLine();
     }
     state().dropFilePath = DosPath(GetParam().dropFile);

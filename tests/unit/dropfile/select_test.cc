@@ -170,10 +170,11 @@ TEST_F(SelectTest, CallinfoPauseEndsEarlyAtAKey) {
 
 TEST_F(SelectTest, ReadTextLinesPadsAndTrims) {
   Put("X.TXT", "  one  \r\n\r\ntwo\r\n");
-  std::vector<std::string> lines = ReadTextLines(door(), DosPath("X.TXT"), 5, true, 0);
+  std::vector<std::string> lines =
+      ReadTextLines(door(), DosPath("X.TXT"), 5, MissingLines::Empty, 0);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "", "two", "", ""}));
   try {
-    ReadTextLines(door(), DosPath("X.TXT"), 5, false, 0);
+    ReadTextLines(door(), DosPath("X.TXT"), 5, MissingLines::Raise, 0);
     FAIL() << "read past the end";
   } catch (const DoorError& e) {
     EXPECT_EQ(e.errNumber, 62);
