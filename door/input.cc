@@ -37,12 +37,13 @@ struct ArrowWord {
   int16_t scan;
   const char* word;
 };
-// The caller's code is one byte, so H, P, K and M are what arrive as arrows.
+// The caller's code is one byte, so the scan codes alone (H, P, K and M)
+// are what arrive as arrows.
 constexpr std::array<ArrowWord, 4> kArrowWords{{
-    {.code = 72, .scan = 0x4800, .word = "UP"},
-    {.code = 80, .scan = 0x5000, .word = "DOWN"},
-    {.code = 75, .scan = 0x4B00, .word = "LEFT"},
-    {.code = 77, .scan = 0x4D00, .word = "RIGHT"},
+    {.code = platform::kScanUp, .scan = ExtendedKeyCode(platform::kScanUp), .word = "UP"},
+    {.code = platform::kScanDown, .scan = ExtendedKeyCode(platform::kScanDown), .word = "DOWN"},
+    {.code = platform::kScanLeft, .scan = ExtendedKeyCode(platform::kScanLeft), .word = "LEFT"},
+    {.code = platform::kScanRight, .scan = ExtendedKeyCode(platform::kScanRight), .word = "RIGHT"},
 }};
 
 const char* ArrowFor(int16_t code) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "door/base/door_context.h"
+#include "platform/keys/key_table.h"
 
 namespace lintel {
 
@@ -20,5 +21,11 @@ void CheckTime(Door& door, int32_t lastActivity);
 
 // The 16-bit code of a key text: first byte + 256 x second; stored in lastScanCode.
 int16_t DecodeKey(Door& door, const std::string& keyText);
+
+// The code of an extended local key, NUL then its scan code: the scan code x 256.
+constexpr int16_t ExtendedKeyCode(platform::PcScan scan) { return static_cast<int16_t>(scan << 8); }
+
+// The code of the Escape key.
+constexpr int16_t kEscapeKeyCode = 27;
 
 }  // namespace lintel

@@ -6,6 +6,7 @@
 
 #include "door/base/door_error.h"
 #include "door/chat.h"
+#include "door/input.h"
 #include "door/shell.h"
 #include "door/shutdown.h"
 #include "screen/status_line.h"
@@ -85,21 +86,21 @@ struct KeyEntry {
 };
 
 constexpr std::array<KeyEntry, 15> kSysopKeys{{
-    {.code = 0x4800, .handler = More},       // Up: five minutes more
-    {.code = 0x5000, .handler = Less},       // Down: five minutes less
-    {.code = 0x4B00, .handler = LevelDown},  // Left
-    {.code = 0x4D00, .handler = LevelUp},    // Right
-    {.code = 27, .handler = Escape},         // ends chat
-    {.code = 0x4700, .handler = Help},       // Home
-    {.code = 0x3D00, .handler = Printer},    // F3
-    {.code = 0x3E00, .handler = PageBell},   // F4
-    {.code = 0x3F00, .handler = Shell},      // F5
-    {.code = 0x4100, .handler = Alarm},      // F7
-    {.code = 0x4200, .handler = Dump},       // F8
-    {.code = 0x4300, .handler = Display},    // F9
-    {.code = 0x4400, .handler = Chat},       // F10
-    {.code = 0x2D00, .handler = ExitMark},   // Alt-X
-    {.code = 0x3100, .handler = NextMark},   // Alt-N
+    {.code = ExtendedKeyCode(platform::kScanUp), .handler = More},    // five minutes more
+    {.code = ExtendedKeyCode(platform::kScanDown), .handler = Less},  // five minutes less
+    {.code = ExtendedKeyCode(platform::kScanLeft), .handler = LevelDown},
+    {.code = ExtendedKeyCode(platform::kScanRight), .handler = LevelUp},
+    {.code = kEscapeKeyCode, .handler = Escape},  // ends chat
+    {.code = ExtendedKeyCode(platform::kScanHome), .handler = Help},
+    {.code = ExtendedKeyCode(platform::kScanF3), .handler = Printer},
+    {.code = ExtendedKeyCode(platform::kScanF4), .handler = PageBell},
+    {.code = ExtendedKeyCode(platform::kScanF5), .handler = Shell},
+    {.code = ExtendedKeyCode(platform::kScanF7), .handler = Alarm},
+    {.code = ExtendedKeyCode(platform::kScanF8), .handler = Dump},
+    {.code = ExtendedKeyCode(platform::kScanF9), .handler = Display},
+    {.code = ExtendedKeyCode(platform::kScanF10), .handler = Chat},
+    {.code = ExtendedKeyCode(platform::kScanAltX), .handler = ExitMark},
+    {.code = ExtendedKeyCode(platform::kScanAltN), .handler = NextMark},
 }};
 
 }  // namespace
