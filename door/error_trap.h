@@ -7,9 +7,9 @@
 // statements inside them, in tens, by wrapping them in Labelled(label, ...)
 // (door/base/door_error.h); an error takes the innermost label around it.
 // The ranges per module:
-//   door core          10 - 990  (start-up 10-50, input 100-160, sysop
+//   door core          10 - 990  (start-up 10-50, input 110-160, sysop
 //                                 keys 200, chat 300-320, shell 400,
-//                                 shutdown 500-530, prompts 600-610)
+//                                 shutdown 500-520, prompts 600-610)
 //   display           1000s   (ShowText 1000, NewLines 1050)
 //   box drawing       1100s   (DrawBox 1100)
 //   clear to end of line and clear screen

@@ -1,8 +1,10 @@
-// GetInput, CheckTime and DecodeKey. Each pass takes "now" once, so every
-// rule of that pass judges the same instant; between passes the loop
-// sleeps in the kernel until a byte, a key, a signal or the next moment a
-// rule can fire (a status refresh second, a time-out, a refresh window).
-// Labels: 100 GetInput, 110 echo, 120 word wrap, 150 CheckTime, 160 refresh.
+// GetInput, CheckTime and DecodeKey. A pass of GetInput takes "now" once
+// for its status refresh, its time limit and its wait; CheckTime, which chat
+// runs too, reads the clock for itself, and a local key stamps the activity
+// with a reading of its own. Between passes the loop sleeps in the kernel
+// until a byte, a key, a signal or the next moment a rule can fire (a
+// status refresh second, a time-out, a refresh window).
+// Labels: 110 echo, 120 word wrap, 150 CheckTime, 160 refresh.
 #include "door/input.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // DoorShutdown. A carrier loss noticed at one of its check points starts it
 // again with "N" through CarrierLost; the interrupted exit never continues.
-// Labels: 500 entry, 510 closing lines, 520 write-back, 530 release.
+// Labels: 500 entry and release, 510 closing lines, 520 write-back.
 #include "door/shutdown.h"
 
 #include <cmath>

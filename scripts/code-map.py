@@ -10,12 +10,14 @@ import sys
 HEADER = """# Code map
 
 One line per file: what it owns, from the paragraph that opens it.
-Dependencies run app -> door -> {dropfile, screen} -> door/base -> platform.
+Dependencies run app -> door -> {dropfile, screen} -> door/base -> platform,
+and inside platform console -> keys -> os and line -> os; tests/support holds
+the fakes and helpers that know the door. `scripts/check-layers.py` checks it.
 Regenerate with `python3 scripts/code-map.py`.
 
 Error line codes (`errLine` in LINTEL.ERR), by module: door core 10-990
-(start-up 10-50, input 100-160, sysop keys 200, chat 300-320, shell 400,
-shutdown 500-530, prompts 600-610), display 1000s, box drawing 1100s,
+(start-up 10-50, input 110-160, sysop keys 200, chat 300-320, shell 400,
+shutdown 500-520, prompts 600-610), display 1000s, box drawing 1100s,
 clears 1200s, status line 1300s, drop-file readers 2000s, writers 3000s;
 0 where no label applies (the application's own code).
 """
