@@ -10,6 +10,9 @@
 namespace lintel {
 namespace {
 
+// The labels of the modules outside the door core start here (error_trap.h).
+constexpr int16_t kFirstModuleLabel = 1000;
+
 void AppendErrorLog(Door& door, int16_t errNumber, int16_t errLine) {
   TextRecordFile log = TextRecordFile::OpenForAppend("LINTEL.ERR", Sharing::Shared);
   log.PrintLine({std::string("Lintel: ERROR # "), errNumber, std::string(" in Line"), errLine,
@@ -53,6 +56,11 @@ void DoorCoreTrap(Door& door, const DoorError& error) {
 
 void ModuleTrap(Door& door, const DoorError& error) {
   ReportError(door, error.errNumber, error.errLine, error.detail);
+}
+
+void ErrorTrap(Door& door, const DoorError& error) {
+  if (error.errLine >= kFirstModuleLabel) ModuleTrap(door, error);
+  DoorCoreTrap(door, error);
 }
 
 }  // namespace lintel

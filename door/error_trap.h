@@ -41,4 +41,8 @@ namespace lintel {
 // The trap of the other toolkit modules: straight to ReportError.
 [[noreturn]] void ModuleTrap(Door& door, const DoorError& error);
 
+// The trap of the module the error came from, told by its label: the door
+// core's below 1000, the other modules' from 1000 on.
+[[noreturn]] void ErrorTrap(Door& door, const DoorError& error);
+
 }  // namespace lintel

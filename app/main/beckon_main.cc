@@ -86,12 +86,7 @@ int main(int argc, char** argv) {
       };
       beckon::RunBeckon(door);
     } catch (const DoorError& error) {
-      // The trap of the module the error came from; the door core's clears the screen first.
-      if (error.errLine >= 1000) {
-        ModuleTrap(door, error);
-      } else {
-        DoorCoreTrap(door, error);
-      }
+      ErrorTrap(door, error);
     } catch (const std::bad_alloc&) {
       DoorCoreTrap(door, DoorError{kOutOfMemory, 0, "out of memory"});
     }

@@ -131,6 +131,25 @@ TEST_F(ErrorTrapTest, DoorCoreTrapClearsTheLocalScreenFirst) {
   EXPECT_EQ(Log(), "Lintel: ERROR #  62  in Line 40  ON 12-20-1992 AT 14:02:33\r\n");
 }
 
+TEST_F(ErrorTrapTest, ErrorTrapChoosesTheTrapByTheLabel) {
+  struct Case {
+    int16_t errLine;
+    bool cleared;
+  };
+  for (const Case& c :
+       {Case{.errLine = 0, .cleared = true}, Case{.errLine = 990, .cleared = true},
+        Case{.errLine = 1000, .cleared = false}, Case{.errLine = 3860, .cleared = false}}) {
+    SCOPED_TRACE(c.errLine);
+    d_.local.PutText(5, 1, 0x07, "left over");
+    try {
+      ErrorTrap(d_.door, DoorError{53, c.errLine, ""});
+    } catch (const DoorExit& exit) {
+      EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_EQ(LocalRow(5), c.cleared ? "" : "left over");
+  }
+}
+
 TEST_F(ErrorTrapTest, ModuleTrapKeepsTheScreen) {
   d_.local.PutText(5, 1, 0x07, "left over");
   try {
