@@ -12,6 +12,7 @@
 #include "door/base/numbers.h"
 #include "door/error_trap.h"
 #include "platform/os/clock.h"
+#include "platform/os/diagnostic.h"
 #include "platform/console/console_select.h"
 #include "platform/os/dos.h"
 #include "platform/console/local_screen.h"
@@ -47,6 +48,7 @@ void AttachConsole(Door& door, ConsoleKeyboard& keyboard, bool lineOnStdio) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::SetProgramName("beckon");
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(beckon::UsageText(), stdout);
     return 0;

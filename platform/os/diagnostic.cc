@@ -7,9 +7,20 @@
 #include <unistd.h>
 
 namespace lintel::platform {
+namespace {
+
+std::string& ProgramName() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+void SetProgramName(std::string_view name) { ProgramName() = name; }
 
 void Diagnostic(std::string_view message) {
-  std::string line = "beckon: ";
+  std::string line;
+  if (!ProgramName().empty()) line.append(ProgramName()).append(": ");
   line.append(message);
   line.push_back('\n');
   // A failed write has nowhere else to be reported, so it is left as it is.

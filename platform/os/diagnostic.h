@@ -6,7 +6,11 @@
 
 namespace lintel::platform {
 
-// Writes "beckon: " + message + a line end to descriptor 2, whole.
+// The name that opens every diagnostic line from now on ("name: "); the
+// application gives its own, the toolkit knows none.
+void SetProgramName(std::string_view name);
+
+// Writes the program's name, message and a line end to descriptor 2, whole.
 void Diagnostic(std::string_view message);
 
 }  // namespace lintel::platform

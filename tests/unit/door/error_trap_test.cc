@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/os/diagnostic.h"
 #include "tests/support/fake_door.h"
 
 namespace lintel {
@@ -29,8 +30,10 @@ class ErrorTrapTest : public ::testing::Test {
     fs::current_path(dir_);
     d_.clock.SetTime(14, 2, 33);
     d_.local.SetWindow(1, 23);
+    platform::SetProgramName("door");
   }
   void TearDown() override {
+    platform::SetProgramName("");
     fs::current_path(home_);
     fs::permissions(dir_, fs::perms::owner_all);
     fs::remove_all(dir_);
@@ -108,7 +111,7 @@ TEST_F(ErrorTrapTest, UnwritableLogStillShowsTheMessageAndExitsZero) {
   EXPECT_EQ(Trap(53, 30), 0);
   const std::string diagnostics = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(LocalRow(2), "File not found  Aborting.......");
-  EXPECT_NE(diagnostics.find("beckon: cannot write LINTEL.ERR"), std::string::npos)
+  EXPECT_NE(diagnostics.find("door: cannot write LINTEL.ERR"), std::string::npos)
       << diagnostics;
 }
 
@@ -116,7 +119,7 @@ TEST_F(ErrorTrapTest, DiagnosticNamesTheErrorAndItsDetail) {
   ::testing::internal::CaptureStderr();
   Trap(53, 30, "DOOR.CFG: no such file");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "beckon: error 53 (File not found) at line 30: DOOR.CFG: no such file\n");
+            "door: error 53 (File not found) at line 30: DOOR.CFG: no such file\n");
 }
 
 TEST_F(ErrorTrapTest, DoorCoreTrapClearsTheLocalScreenFirst) {
