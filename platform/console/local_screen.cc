@@ -42,8 +42,6 @@ void LocalScreen::SetWindow(int top, int bottom) {
   screen_.windowBottom = std::clamp(bottom, screen_.windowTop, kScreenRows);
 }
 
-void LocalScreen::ScrollUp(int n) { screen_.ScrollWindowUp(n); }
-
 void LocalScreen::Clear() { screen_.ClearWindow(); }
 
 void LocalScreen::SetCursor(int row, int column) {

@@ -31,7 +31,6 @@ class LocalScreen {
   void SetAttribute(uint8_t attr);
   void PutText(int row, int column, uint8_t attr, std::string_view text);
   void SetWindow(int top, int bottom);
-  void ScrollUp(int n);
   // Blanks the text window in the current attribute; cursor to the window's top-left.
   void Clear();
   void SetCursor(int row, int column);

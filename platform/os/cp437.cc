@@ -103,11 +103,6 @@ void AppendCp437Utf8(std::string& out, uint8_t ch) {
   out.append(g.bytes, g.length);
 }
 
-void AppendUtf8(std::string& out, char32_t codePoint) {
-  Utf8Glyph g = Encode(codePoint);
-  out.append(g.bytes, g.length);
-}
-
 std::optional<uint8_t> UnicodeToCp437(char32_t codePoint) {
   auto it = std::lower_bound(kReverse.begin(), kReverse.end(), codePoint,
                              [](const auto& e, char32_t c) { return e.first < c; });
