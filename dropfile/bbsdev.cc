@@ -24,6 +24,7 @@
 #include "dropfile/text_rules.h"
 #include "platform/os/cp437.h"
 #include "platform/os/diagnostic.h"
+#include "platform/os/utf8.h"
 
 namespace lintel {
 namespace {
@@ -235,34 +236,6 @@ int64_t DaysFromCivil(int year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
-// The byte counts of a UTF-8 sequence by its lead byte, and the range its
-// second byte must lie in (which rules out overlong forms and surrogates).
-struct Utf8Lead {
-  uint8_t first;
-  uint8_t last;
-  int length;
-  uint8_t secondLow;
-  uint8_t secondHigh;
-};
-
-constexpr Utf8Lead kUtf8Leads[] = {
-    {.first = 0xC2, .last = 0xDF, .length = 2, .secondLow = 0x80, .secondHigh = 0xBF},
-    {.first = 0xE0, .last = 0xE0, .length = 3, .secondLow = 0xA0, .secondHigh = 0xBF},
-    {.first = 0xE1, .last = 0xEC, .length = 3, .secondLow = 0x80, .secondHigh = 0xBF},
-    {.first = 0xED, .last = 0xED, .length = 3, .secondLow = 0x80, .secondHigh = 0x9F},
-    {.first = 0xEE, .last = 0xEF, .length = 3, .secondLow = 0x80, .secondHigh = 0xBF},
-    {.first = 0xF0, .last = 0xF0, .length = 4, .secondLow = 0x90, .secondHigh = 0xBF},
-    {.first = 0xF1, .last = 0xF3, .length = 4, .secondLow = 0x80, .secondHigh = 0xBF},
-    {.first = 0xF4, .last = 0xF4, .length = 4, .secondLow = 0x80, .secondHigh = 0x8F},
-};
-
-const Utf8Lead* FindLead(uint8_t byte) {
-  for (const Utf8Lead& l : kUtf8Leads) {
-    if (byte >= l.first && byte <= l.last) return &l;
-  }
-  return nullptr;
-}
-
 // Decodes the character at text[at]; returns the bytes it took (at least
 // one), with codePoint empty when they are no well-formed character.
 size_t DecodeOne(std::string_view text, size_t at, std::optional<char32_t>& codePoint) {
@@ -273,10 +246,11 @@ size_t DecodeOne(std::string_view text, size_t at, std::optional<char32_t>& code
     codePoint = lead;
     return 1;
   }
-  const Utf8Lead* l = FindLead(lead);
-  if (l == nullptr) return 1;
-  char32_t value = lead & (0xFF >> (l->length + 1));
-  for (int k = 1; k < l->length; ++k) {
+  const std::optional<platform::Utf8Lead> l = platform::FindUtf8Lead(lead);
+  if (!l) return 1;
+  const int length = l->continuations + 1;
+  char32_t value = lead & (0xFF >> (length + 1));
+  for (int k = 1; k < length; ++k) {
     const size_t i = at + static_cast<size_t>(k);
     const uint8_t low = k == 1 ? l->secondLow : 0x80;
     const uint8_t high = k == 1 ? l->secondHigh : 0xBF;
@@ -285,7 +259,7 @@ size_t DecodeOne(std::string_view text, size_t at, std::optional<char32_t>& code
     value = (value << 6) | (byte(i) & 0x3F);
   }
   codePoint = value;
-  return static_cast<size_t>(l->length);
+  return static_cast<size_t>(length);
 }
 
 }  // namespace

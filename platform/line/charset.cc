@@ -2,36 +2,10 @@
 // well-formed sequences.
 #include "platform/line/charset.h"
 
-#include <array>
-
 #include "platform/os/cp437.h"
+#include "platform/os/utf8.h"
 
 namespace lintel::platform {
-namespace {
-
-// The well-formed lead bytes of UTF-8, with the range their second byte
-// must lie in (which shuts out overlong forms, surrogates and code points
-// past U+10FFFF); later bytes are 80-BF.
-struct LeadRange {
-  uint8_t first;
-  uint8_t last;
-  uint8_t continuations;
-  uint8_t secondLow;
-  uint8_t secondHigh;
-};
-
-constexpr std::array<LeadRange, 8> kLeads{{
-    {.first = 0xC2, .last = 0xDF, .continuations = 1, .secondLow = 0x80, .secondHigh = 0xBF},
-    {.first = 0xE0, .last = 0xE0, .continuations = 2, .secondLow = 0xA0, .secondHigh = 0xBF},
-    {.first = 0xE1, .last = 0xEC, .continuations = 2, .secondLow = 0x80, .secondHigh = 0xBF},
-    {.first = 0xED, .last = 0xED, .continuations = 2, .secondLow = 0x80, .secondHigh = 0x9F},
-    {.first = 0xEE, .last = 0xEF, .continuations = 2, .secondLow = 0x80, .secondHigh = 0xBF},
-    {.first = 0xF0, .last = 0xF0, .continuations = 3, .secondLow = 0x90, .secondHigh = 0xBF},
-    {.first = 0xF1, .last = 0xF3, .continuations = 3, .secondLow = 0x80, .secondHigh = 0xBF},
-    {.first = 0xF4, .last = 0xF4, .continuations = 3, .secondLow = 0x80, .secondHigh = 0x8F},
-}};
-
-}  // namespace
 
 void AppendCp437AsUtf8(std::string_view cp437, std::string& out) {
   out.reserve(out.size() + cp437.size());
@@ -73,15 +47,13 @@ void Utf8ToCp437::Start(uint8_t byte, std::string& out) {
     out.push_back(static_cast<char>(byte));
     return;
   }
-  for (const LeadRange& r : kLeads) {
-    if (byte < r.first || byte > r.last) continue;
-    missing_ = r.continuations;
-    low_ = r.secondLow;
-    high_ = r.secondHigh;
-    codePoint_ = byte & (0x3F >> r.continuations);
-    return;
-  }
-  // A stray continuation byte, or one that never occurs in UTF-8.
+  // A stray continuation byte, or one that never occurs in UTF-8, is dropped.
+  const std::optional<Utf8Lead> lead = FindUtf8Lead(byte);
+  if (!lead) return;
+  missing_ = lead->continuations;
+  low_ = lead->secondLow;
+  high_ = lead->secondHigh;
+  codePoint_ = byte & (0x3F >> lead->continuations);
 }
 
 void Utf8ToCp437::Reset() {
