@@ -16,8 +16,6 @@ namespace {
 
 constexpr int16_t kMinutesPerDay = 1440;
 
-std::string HoursMinutes(Door& door) { return door.clock.TimeText().substr(0, 5); }
-
 }  // namespace
 
 void SysopChat(Door& door) {
@@ -29,7 +27,7 @@ void SysopChat(Door& door) {
     s.localDisplay = -1;
     ClearScreen(door, 0);
     CheckEvents(door);
-    ShowText(door, "Sysop CHAT active at " + HoursMinutes(door), 15, 0, /*blink=*/0, /*bell=*/0,
+    ShowText(door, "Sysop CHAT active at " + HoursMinutesText(door), 15, 0, /*blink=*/0, /*bell=*/0,
              /*row=*/0, /*column=*/0, /*newLineAfter=*/1, /*centre=*/0, /*caseMode=*/0);
     CheckEvents(door);
     chatStart = MinuteOfDay(door);
@@ -51,7 +49,7 @@ void SysopChat(Door& door) {
     CheckTime(door, s.lastActivitySecond);
     NewLines(door, 2);
     CheckEvents(door);
-    ShowText(door, "Sysop CHAT ended at " + HoursMinutes(door), 15, 0, /*blink=*/0, /*bell=*/0,
+    ShowText(door, "Sysop CHAT ended at " + HoursMinutesText(door), 15, 0, /*blink=*/0, /*bell=*/0,
              /*row=*/0, /*column=*/0, /*newLineAfter=*/1, /*centre=*/0, /*caseMode=*/0);
     CheckEvents(door);
     // A chat that spans midnight still gives back the minutes it lasted.

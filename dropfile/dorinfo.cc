@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "dropfile/select.h"
 #include "dropfile/text_rules.h"
@@ -80,7 +81,7 @@ void ReadDorinfoDef(Door& door, const std::string& path) {
       s.nodeNumber = std::max<int16_t>(Number16(Mid(Right(path, 12), 8, 1)), 1);
       s.localDisplay = -1;
       s.lockedBaudRate = s.baudRate;
-      s.logonTimeText = Left(door.clock.TimeText(), 5);
+      s.logonTimeText = HoursMinutesText(door);
       s.logonMinute = MinuteOfText(s.logonTimeText);
       s.timesOn = 1;
       s.lastCallDate = "01-01-80";

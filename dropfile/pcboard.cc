@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/text_record_file.h"
 #include "dropfile/text_rules.h"
@@ -361,7 +362,7 @@ void WriteUsersSys(Door& door) {
       using namespace userssys;
       std::array<uint8_t, 258> record = s.usersSysRecord;
       PutByte(record, kUpdateMarker, 1);
-      PutText(record, kLastCallTime, Left(door.clock.TimeText(), 5) + " ");
+      PutText(record, kLastCallTime, HoursMinutesText(door) + " ");
       PutText(record, kProtocol, Left(s.defaultProtocol, 1));
       PutInt16(record, kSecurityLevel, Clamp16(s.securityLevel));
       PutByte(record, kScreenLines, ClampByte(s.screenLines));

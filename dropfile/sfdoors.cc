@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "dropfile/select.h"
@@ -92,7 +93,7 @@ void ReadSfdoorsDat(Door& door, const std::string& path) {
     const std::string date = door.clock.DateText();  // mm-dd-yyyy
     s.localDisplay = -1;
     s.lastCallDate = Left(date, 5) + "-" + Right(date, 2);
-    s.logonTimeText = Left(door.clock.TimeText(), 5);
+    s.logonTimeText = HoursMinutesText(door);
     s.logonMinute = MinuteOfText(s.logonTimeText);
     s.timesOn = 1;
     std::vector<std::string> lines = Labelled(

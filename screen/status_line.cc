@@ -69,8 +69,6 @@ std::string TimesOnText(int16_t timesOn) {
   return FormatNumber(static_cast<int32_t>(timesOn)) + " ";
 }
 
-std::string ClockText(Door& door) { return door.clock.TimeText().substr(0, 5); }
-
 const char* YesNo(int16_t flag) { return flag == -1 ? "Y" : "N"; }
 
 // Minutes go in columns 70-73 when they need four digits, else 71-73.
@@ -128,7 +126,7 @@ void DrawBottomStatusRow(Door& door) {
   pen.At(25, 60);
   pen.Put("HOME=Help");
   PutMinutes(door, 25, s.minutesLeft);
-  door.local.PutText(25, 75, kStatusAttr, ClockText(door));
+  door.local.PutText(25, 75, kStatusAttr, HoursMinutesText(door));
 }
 
 void DrawStatus(Door& door, int16_t mode) {
@@ -141,7 +139,7 @@ void DrawStatus(Door& door, int16_t mode) {
   if (mode == kStatusTimesOnly) {
     PutMinutes(door, 24, door.state.minutesUsed);
     PutMinutes(door, 25, door.state.minutesLeft);
-    door.local.PutText(25, 75, kStatusAttr, ClockText(door));
+    door.local.PutText(25, 75, kStatusAttr, HoursMinutesText(door));
   } else {
     DrawTopStatusRow(door);
     DrawBottomStatusRow(door);

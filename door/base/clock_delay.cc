@@ -42,6 +42,8 @@ int16_t MinuteOfDay(Door& door) {
   return static_cast<int16_t>(ClockField(text, 0) * 60 + ClockField(text, 3));
 }
 
+std::string HoursMinutesText(Door& door) { return door.clock.TimeText().substr(0, 5); }
+
 int64_t DelayLengthMs(int16_t seconds) {
   return static_cast<int64_t>(std::ceil(seconds * kTicksPerDelaySecond * 1000.0 / kTicksPerSecond));
 }
