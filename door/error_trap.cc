@@ -46,7 +46,7 @@ void ReportError(Door& door, int16_t errNumber, int16_t errLine, std::string_vie
   // The port must not stay hooked once the program has ended.
   if (door.line.IsOpen()) door.line.Close();
   door.local.Present();
-  throw DoorExit{0};
+  EndProgram();
 }
 
 void DoorCoreTrap(Door& door, const DoorError& error) {

@@ -30,7 +30,7 @@
 namespace lintel {
 
 // Shows the message, appends the log line, releases the serial port, shows
-// the local screen and ends the program by throwing DoorExit{0}. detail
+// the local screen and ends the program with exit code 0. detail
 // goes only into the one-line diagnostic on standard error.
 [[noreturn]] void ReportError(Door& door, int16_t errNumber, int16_t errLine,
                               std::string_view detail = {});

@@ -68,7 +68,7 @@ void DoorShutdown(Door& door, const std::string& mode) {
     if (door.state.localMode == 0) door.line.Close();
   });
   door.local.Present();
-  throw DoorExit{0};
+  EndProgram();
 }
 
 }  // namespace lintel

@@ -41,7 +41,7 @@ void ReplaceFirst(std::string& text, const std::string& marker, const std::strin
   platform::Diagnostic("No Configuration file has been specified! (usage: beckon DOOR.CFG [/n])");
   Delay(door, 3);
   door.local.Present();
-  throw DoorExit{0};
+  EndProgram();
 }
 
 void ReadConfiguration(Door& door, const std::string& configName) {

@@ -96,6 +96,4 @@ void PauseForKey(Door& door, int ms) {
   }
 }
 
-void EndProgram() { throw DoorExit{0}; }
-
 }  // namespace lintel

@@ -85,7 +85,5 @@ void ShowLocalMessage(Door& door, const std::string& text, int foreground = -1,
                       int background = 0);
 // Waits up to ms milliseconds, ending early at a local key or a hang-up.
 void PauseForKey(Door& door, int ms);
-// The program ends: open files are closed as the stack unwinds.
-[[noreturn]] void EndProgram();
 
 }  // namespace lintel

@@ -21,6 +21,10 @@ struct DoorExit {
   int code = 0;
 };
 
+// The program ends with exit code 0: open files are closed and every guard
+// gives back what it holds as the stack unwinds to main.
+[[noreturn]] inline void EndProgram() { throw DoorExit{0}; }
+
 [[noreturn]] inline void RaiseDoorError(int16_t errNumber, std::string detail = {},
                                         int16_t errLine = 0) {
   throw DoorError{errNumber, errLine, std::move(detail)};
