@@ -38,7 +38,8 @@ void ReplaceFirst(std::string& text, const std::string& marker, const std::strin
   door.local.Bell();
   door.local.SetCursor(20, 20);
   door.local.Print("No Configuration file has been specified!");
-  platform::Diagnostic("No Configuration file has been specified! (usage: beckon DOOR.CFG [/n])");
+  platform::Diagnostic(
+      "No Configuration file has been specified! (the command line names it: DOOR.CFG [/n])");
   Delay(door, 3);
   door.local.Present();
   EndProgram();
