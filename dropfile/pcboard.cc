@@ -19,6 +19,7 @@
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/text_record_file.h"
+#include "dropfile/local_message.h"
 #include "dropfile/text_rules.h"
 #include "platform/os/files.h"
 

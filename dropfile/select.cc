@@ -19,6 +19,7 @@
 #include "dropfile/gtuser.h"
 #include "dropfile/pcboard.h"
 #include "dropfile/sfdoors.h"
+#include "dropfile/local_message.h"
 #include "dropfile/text_rules.h"
 #include "dropfile/userinfo.h"
 

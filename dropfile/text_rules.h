@@ -1,8 +1,6 @@
-// The rules that all text drop files share: blanks trimmed, numbers as the
-// leading number of a line stored with rounding and clamping, BASIC-style
-// substrings that never reach outside their text, the line tables that
-// say what each line is read into and written back from, and the local
-// messages with which a reader ends the program.
+// The rules that all text drop files share: numbers as the leading number
+// of a line stored with rounding and clamping, and the line tables that say
+// what each line is read into and written back from.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +13,6 @@
 #include "door/base/texts.h"
 
 namespace lintel {
-
-// Substrings that count from 1 and are cut at the end of the text.
-std::string Left(std::string_view text, size_t count);
-std::string Right(std::string_view text, size_t count);
-std::string Mid(std::string_view text, size_t start, size_t count);
-bool EndsWith(std::string_view text, std::string_view end);
-bool Contains(std::string_view text, std::string_view part);
 
 // The numeric value of a line in a 16- or 32-bit field.
 int16_t Number16(std::string_view text);
@@ -78,12 +69,5 @@ template <auto Field>
 std::string WriteYesFlag(const DoorState& s) { return s.*Field == -1 ? "Y" : "N"; }
 template <auto Field>
 void ReadTextIfAny(DoorState& s, const std::string& v) { if (!v.empty()) s.*Field = v; }
-
-// Shows a reader's message on the local screen: a beep, then the text on a
-// line of its own (in colour when foreground >= 0).
-void ShowLocalMessage(Door& door, const std::string& text, int foreground = -1,
-                      int background = 0);
-// Waits up to ms milliseconds, ending early at a local key or a hang-up.
-void PauseForKey(Door& door, int ms);
 
 }  // namespace lintel

@@ -1,5 +1,7 @@
-// Trimming and upper-casing.
+// Trimming, upper-casing and the substrings.
 #include "door/base/texts.h"
+
+#include <algorithm>
 
 namespace lintel {
 
@@ -21,6 +23,25 @@ std::string UpperCase(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
+}
+
+std::string Left(std::string_view text, size_t count) {
+  return std::string(text.substr(0, std::min(count, text.size())));
+}
+
+std::string Right(std::string_view text, size_t count) {
+  return std::string(text.substr(text.size() - std::min(count, text.size())));
+}
+
+std::string Mid(std::string_view text, size_t start, size_t count) {
+  if (start < 1 || start > text.size()) return {};
+  return std::string(text.substr(start - 1, count));
+}
+
+bool EndsWith(std::string_view text, std::string_view end) { return text.ends_with(end); }
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
 }
 
 }  // namespace lintel

@@ -1,0 +1,29 @@
+// ShowLocalMessage and PauseForKey.
+#include "dropfile/local_message.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/os/signals.h"
+
+namespace lintel {
+
+void ShowLocalMessage(Door& door, const std::string& text, int foreground, int background) {
+  door.local.Bell();
+  if (foreground >= 0) door.local.SetColour(foreground, background);
+  door.local.Print(text + "\r\n");
+  door.local.Present();
+}
+
+void PauseForKey(Door& door, int ms) {
+  if (door.skipPauses) return;
+  const int64_t deadline = door.clock.MonotonicMs() + ms;
+  while (door.keyboard.ReadKey().empty() && !platform::HangupSignalled()) {
+    int64_t remaining = deadline - door.clock.MonotonicMs();
+    if (remaining <= 0) return;
+    std::array<int, 2> fds{door.keyboard.WaitFd(), platform::HangupWakeFd()};
+    door.clock.Wait(fds, static_cast<int>(std::min<int64_t>(remaining, 100)));
+  }
+}
+
+}  // namespace lintel
