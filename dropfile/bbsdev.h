@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +20,5 @@ void ReadBbsdevDrp(Door& door, const std::string& path);
 // UTF-8 text as code page 437 bytes: a character without a CP437 glyph,
 // and every byte that is not well-formed UTF-8, becomes "?".
 std::string Utf8TextToCp437(std::string_view utf8);
-
-// "YYYY-MM-DDTHH:MM:SSZ" as seconds since 1970-01-01 UTC; nothing for a
-// text of any other form or a date that does not exist.
-std::optional<int64_t> ParseUtcTime(std::string_view text);
 
 }  // namespace lintel

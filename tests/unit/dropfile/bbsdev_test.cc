@@ -10,6 +10,7 @@
 
 #include "door/base/door_error.h"
 #include "dropfile/select.h"
+#include "dropfile/utc_time.h"
 #include "tests/support/dropfile_support.h"
 
 namespace lintel::testing {
