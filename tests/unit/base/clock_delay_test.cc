@@ -1,5 +1,6 @@
 // Seconds and minutes of day from the clock text, and Delay's length in
-// timer ticks on a fake clock, its early end on a hang-up and its test hook.
+// timer ticks on a fake clock, its early end on a hang-up signal or a
+// caller's hang-up, and its test hook.
 #include "door/base/clock_delay.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,16 @@ TEST_F(DelayTest, HangupEndsItAtOnce) {
   const int64_t start = fake.clock.MonotonicMs();
   Delay(fake.door, 30);
   EXPECT_EQ(fake.clock.MonotonicMs(), start);
+}
+
+TEST_F(DelayTest, ACallerHangingUpEndsItWithinATenthOfASecond) {
+  fake.line.Open(1, 0, 8, 0, 0, 2);
+  fake.carrier.armed = true;
+  fake.line.carrier = false;
+  const int64_t start = fake.clock.MonotonicMs();
+  Delay(fake.door, 2);
+  EXPECT_LE(fake.clock.MonotonicMs() - start, 100);  // on the fake clock
+  EXPECT_TRUE(fake.carrier.pending) << "the next check point ends the door";
 }
 
 TEST_F(DelayTest, SkipPausesReturnsAtOnce) {

@@ -22,6 +22,17 @@ std::string Lines(int count, const std::map<int, std::string>& lines) {
   return out;
 }
 
+// Line n (from 1) of a text of CR LF lines; empty past its end.
+std::string LineOf(const std::string& text, int n) {
+  size_t at = 0;
+  for (int line = 1; line < n && at != std::string::npos; ++line) {
+    at = text.find("\r\n", at);
+    if (at != std::string::npos) at += 2;
+  }
+  if (at == std::string::npos || at >= text.size()) return {};
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
 struct FieldCase {
   const char* label;
   const char* file;
@@ -101,13 +112,17 @@ TEST_F(RulesTest, DoorSysOfFewerThan52LinesIsInputPastEnd) {
 }
 
 TEST_F(RulesTest, DoorSysOf60LinesIsWrittenBackAs52) {
-  Put("DOOR.SYS", Lines(60, {{1, "COM1:"}}));
-  state().dropFilePath = DosPath("DOOR.SYS");
-  ReadDropFile(door(), state().dropFilePath);
-  WriteDropFile(door());
-  std::string written = ReadBytes(Node("DOOR.SYS"));
-  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 52);
-  EXPECT_EQ(written.find("53\r\n"), std::string::npos);
+  const auto writtenBack = [&](int lines) {
+    Put("DOOR.SYS", Lines(lines, {{1, "COM1:"}}));
+    state().dropFilePath = DosPath("DOOR.SYS");
+    ReadDropFile(door(), state().dropFilePath);
+    WriteDropFile(door());
+    return ReadBytes(Node("DOOR.SYS"));
+  };
+  const std::string from52 = writtenBack(52);
+  const std::string from60 = writtenBack(60);
+  EXPECT_EQ(std::count(from60.begin(), from60.end(), '\n'), 52);
+  EXPECT_EQ(from60, from52) << "lines 53 to 60 are neither read nor written back";
 }
 
 TEST_F(RulesTest, MissingDropFileIsFileNotFound) {
@@ -129,7 +144,9 @@ TEST_F(RulesTest, TooLargeNumbersAreClampedOnWriteBack) {
   state().dropFilePath = DosPath("DOOR.SYS");
   ReadDropFile(door(), state().dropFilePath);
   WriteDropFile(door());
-  EXPECT_NE(ReadBytes(Node("DOOR.SYS")).find("\r\n15\r\n32767\r\n17--17\r\n"), std::string::npos);
+  const std::string written = ReadBytes(Node("DOOR.SYS"));
+  EXPECT_EQ(LineOf(written, 16), "32767") << written;
+  EXPECT_EQ(LineOf(written, 17), "17--17") << "the line after it keeps its place";
 }
 
 // GTUSER.BBS: the line's items, with the clock at 10:20.

@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <regex>
+#include <vector>
 
 #include "platform/os/clock.h"
 #include "platform/os/dos.h"
@@ -13,6 +17,23 @@
 
 namespace lintel::platform {
 namespace {
+
+// Whether a wait on fds with no timeout ends by itself. The wait also
+// watches a pipe of the test's own, written only if the wait has not ended
+// after a generous while, so a broken wait fails the test instead of
+// hanging it.
+bool WaitEnds(std::vector<int> fds) {
+  int rescue[2];
+  if (pipe(rescue) != 0) return false;
+  fds.push_back(rescue[0]);
+  auto waited = std::async(std::launch::async, [&] { SystemClock().Wait(fds, -1); });
+  const bool ended = waited.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended && write(rescue[1], "x", 1) != 1) std::abort();
+  waited.get();
+  close(rescue[0]);
+  close(rescue[1]);
+  return ended;
+}
 
 TEST(SystemClock, TextsHaveTheirDosShape) {
   SystemClock clock;
@@ -34,9 +55,7 @@ TEST(SystemClock, WaitReturnsWhenADescriptorIsReadable) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   ASSERT_EQ(write(fds[1], "k", 1), 1);
-  SystemClock clock;
-  const int watched[] = {-1, fds[0]};
-  clock.Wait(watched, -1);  // would block for ever if the descriptor were not watched
+  EXPECT_TRUE(WaitEnds({-1, fds[0]}));
   close(fds[0]);
   close(fds[1]);
 }
@@ -56,9 +75,8 @@ TEST_F(Hangup, EachSignalMarksAndWakesWaits) {
     EXPECT_FALSE(HangupSignalled());
     ASSERT_EQ(raise(sig), 0);
     EXPECT_TRUE(HangupSignalled()) << sig;
-    SystemClock clock;
-    clock.Wait({}, -1);  // the wake pipe is readable, so this returns
-    clock.Wait({}, -1);  // and stays readable: it is never drained by a wait
+    EXPECT_TRUE(WaitEnds({})) << sig;
+    EXPECT_TRUE(WaitEnds({})) << sig << ": the wake pipe is never drained by a wait";
   }
 }
 
@@ -72,7 +90,7 @@ TEST_F(Hangup, HandlerStaysInstalledAfterASignal) {
 TEST_F(Hangup, MarkForTestWakesWaits) {
   MarkHangupForTest(true);
   EXPECT_TRUE(HangupSignalled());
-  SystemClock().Wait({}, -1);
+  EXPECT_TRUE(WaitEnds({}));
 }
 
 TEST_F(Hangup, BrokenPipeIsAnErrorNotAnEnd) {
