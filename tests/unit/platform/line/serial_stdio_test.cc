@@ -24,7 +24,7 @@ using namespace lintel::platform::testing;
 // A child running body with stdin and stdout replaced.
 class Child {
  public:
-  Child(int in, int out, const std::function<int()>& body, std::initializer_list<int> closeInChild) {
+  Child(int in, int out, std::initializer_list<int> closeInChild, const std::function<int()>& body) {
     pid_ = fork();
     if (pid_ != 0) return;
     alarm(20);  // a hung child fails the test instead of hanging it
@@ -71,7 +71,7 @@ TEST(SerialStdio, CookedPtyIsRawWhileOpenAndCookedAgainAfterClose) {
   ASSERT_EQ(tcgetattr(pty.slave.fd, &before), 0);
   ASSERT_FALSE(IsRaw(before));
 
-  Child child(pty.slave.fd, pty.slave.fd, [&] {
+  Child child(pty.slave.fd, pty.slave.fd, {pty.master.fd}, [&] {
     FakeDos dos;  // LINTEL_COM1 unset: stdio
     SystemSerialPort port(dos);
     if (int code = EchoOnce(port); code != 0) return code;
@@ -80,7 +80,7 @@ TEST(SerialStdio, CookedPtyIsRawWhileOpenAndCookedAgainAfterClose) {
     port.Send("after close");  // a closed port sends nothing
     write(1, "CLOSED", 6);
     return 0;
-  }, {pty.master.fd});
+  });
 
   EXPECT_EQ(ReadFor(pty.master.fd, 5), "READY");
   termios during{};
@@ -99,7 +99,7 @@ TEST(SerialStdio, CookedPtyIsRawWhileOpenAndCookedAgainAfterClose) {
 
 TEST(SerialStdio, PtyHangUpIsNoticed) {
   Pty pty;
-  Child child(pty.slave.fd, pty.slave.fd, [&] {
+  Child child(pty.slave.fd, pty.slave.fd, {pty.master.fd}, [&] {
     FakeDos dos;
     CarrierLossEvent event{.armed = true};
     SystemSerialPort port(dos);
@@ -110,7 +110,7 @@ TEST(SerialStdio, PtyHangUpIsNoticed) {
     if (port.NoCarrier() != 1) return 3;
     port.Send("into the void");
     return event.pending ? 0 : 4;
-  }, {pty.master.fd});
+  });
   EXPECT_EQ(ReadFor(pty.master.fd, 5), "READY");
   pty.master.Reset();
   pty.slave.Reset();
@@ -132,7 +132,7 @@ struct Pipes {
 
 TEST(SerialStdio, PipesCarryBytesAndEndOfInputIsAHangUp) {
   Pipes p;
-  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, [&] {
+  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, {p.toDoorWrite.fd, p.fromDoorRead.fd}, [&] {
     FakeDos dos;
     dos.env["LINTEL_COM1"] = "stdio";
     CarrierLossEvent event{.armed = true};
@@ -143,7 +143,7 @@ TEST(SerialStdio, PipesCarryBytesAndEndOfInputIsAHangUp) {
     if (port.NoCarrier() != 1) return 5;
     if (port.InputWaiting() != 0 || !event.pending) return 6;
     return 0;
-  }, {p.toDoorWrite.fd, p.fromDoorRead.fd});
+  });
   p.toDoorRead.Reset();
   p.fromDoorWrite.Reset();
   EXPECT_EQ(ReadFor(p.fromDoorRead.fd, 5), "READY");
@@ -157,12 +157,12 @@ TEST(SerialStdio, PipesCarryBytesAndEndOfInputIsAHangUp) {
 // another system): the caller is on stdio, as a Linux BBS puts it, without telnet.
 TEST(SerialStdio, DropFileDescriptorTheDoorLacksFallsBackToStdio) {
   Pipes p;
-  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, [&] {
+  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, {p.toDoorWrite.fd, p.fromDoorRead.fd}, [&] {
     FakeDos dos;  // no line setting: the drop file's word stands
     SystemSerialPort port(dos);
     port.SetDefaults({.line = "fd:987", .telnet = true, .charset = ""});
     return EchoOnce(port);
-  }, {p.toDoorWrite.fd, p.fromDoorRead.fd});
+  });
   p.toDoorRead.Reset();
   p.fromDoorWrite.Reset();
   EXPECT_EQ(ReadFor(p.fromDoorRead.fd, 5), "READY") << "no telnet offer in front";
@@ -176,7 +176,7 @@ TEST(SerialStdio, DropFileDescriptorTheDoorLacksFallsBackToStdio) {
 TEST(SerialStdio, WriteToAPipeWithoutReaderRaisesTheEventAndNoSignal) {
   Pipes p;
   p.fromDoorRead.Reset();
-  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, [&] {
+  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, {p.toDoorWrite.fd}, [&] {
     signal(SIGPIPE, SIG_DFL);
     FakeDos dos;
     CarrierLossEvent event{.armed = true};
@@ -186,7 +186,7 @@ TEST(SerialStdio, WriteToAPipeWithoutReaderRaisesTheEventAndNoSignal) {
     port.Send("hello");
     if (!event.pending) return 2;
     return port.NoCarrier() == 1 ? 0 : 3;
-  }, {p.toDoorWrite.fd});
+  });
   EXPECT_EQ(child.Finish(), 0);
 }
 
@@ -194,7 +194,7 @@ TEST(SerialStdio, WriteToAPipeWithoutReaderRaisesTheEventAndNoSignal) {
 // is the hang-up that must end the blocked send.
 TEST(SerialStdio, EndOfInputEndsABlockedSend) {
   Pipes p;
-  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, [&] {
+  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, {p.toDoorWrite.fd, p.fromDoorRead.fd}, [&] {
     FakeDos dos;
     CarrierLossEvent event{.armed = true};
     SystemSerialPort port(dos);
@@ -202,7 +202,7 @@ TEST(SerialStdio, EndOfInputEndsABlockedSend) {
     if (!port.Open(1, 0, 8, 0, 0, 2).ok()) return 1;
     port.Send(std::string(1024 * 1024, 'x'));
     return event.pending && port.NoCarrier() == 1 ? 0 : 2;
-  }, {p.toDoorWrite.fd, p.fromDoorRead.fd});
+  });
   p.toDoorRead.Reset();
   p.fromDoorWrite.Reset();
   int capacity = fcntl(p.fromDoorRead.fd, F_GETPIPE_SZ);
@@ -218,14 +218,14 @@ TEST(SerialStdio, EndOfInputEndsABlockedSend) {
 
 TEST(SerialStdio, ClosedStandardInputIsAnError) {
   Pipes p;
-  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, [&] {
+  Child child(p.toDoorRead.fd, p.fromDoorWrite.fd, {}, [&] {
     close(0);
     FakeDos dos;
     SystemSerialPort port(dos);
     OpenResult r = port.Open(1, 0, 8, 0, 0, 2);
     bool named = r.detail.find("LINTEL_COM1=stdio") != std::string::npos;
     return r.errNumber == 68 && named && !port.IsOpen() ? 0 : 1;
-  }, {});
+  });
   EXPECT_EQ(child.Finish(), 0);
 }
 
