@@ -99,7 +99,7 @@ DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
     if (chdir(run.nodeDir.c_str()) != 0) _exit(120);
     for (const auto& [k, v] : run.env) setenv(k.c_str(), v.c_str(), 1);
     if (!sysopName.empty()) setenv("LINTEL_CONSOLE", sysopName.c_str(), 1);
-    std::string bin = BeckonBinary().string();
+    std::string bin = run.program.empty() ? BeckonBinary().string() : run.program.string();
     std::vector<char*> argv{bin.data()};
     std::vector<std::string> args = run.args;
     for (auto& a : args) argv.push_back(a.data());

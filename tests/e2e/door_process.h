@@ -44,6 +44,7 @@ class VirtualTerminal {
 
 struct DoorRun {
   std::filesystem::path nodeDir;
+  std::filesystem::path program;  // the real beckon when empty (a launcher script, say)
   std::vector<std::string> args;  // after the program name
   std::map<std::string, std::string> env;
   bool sysopPty = false;    // LINTEL_CONSOLE names a second pty
