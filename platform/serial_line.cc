@@ -212,6 +212,26 @@ bool SystemSerialPort::LineOnStdio(int16_t port, const LineDefaults& defaults) c
   return s.fd == 0 || s.fd == 1 || (s.name == kDropFileLine && !UsableDescriptor(s.fd));
 }
 
+std::vector<FileIdentity> SystemSerialPort::LineFiles(int16_t port,
+                                                      const LineDefaults& defaults) const {
+  std::vector<FileIdentity> files;
+  auto add = [&files](std::optional<FileIdentity> id) {
+    if (id) files.push_back(*id);
+  };
+  if (port == 0) return files;
+  if (LineOnStdio(port, defaults)) {
+    add(IdentityOfFd(0));
+    add(IdentityOfFd(1));
+    return files;
+  }
+  LineSettingResult looked = LookUpLine(port, defaults);
+  if (!looked.ok()) return files;
+  const LineSetting& s = looked.setting;
+  if (s.kind == LineKind::Descriptor) add(IdentityOfFd(s.fd));
+  if (s.kind == LineKind::Device) add(IdentityOfPath(s.path));
+  return files;
+}
+
 // A sysop's setting wins over what the drop file says; a drop-file value
 // that names no known character set leaves the door's own.
 OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
