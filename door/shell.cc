@@ -43,8 +43,11 @@ void SysopShell(Door& door) {
       RaiseDoorError(kDeviceUnavailable, "no terminal for the sysop's shell");
     }
     const std::string program = ShellProgram(door);
+    // The shell is the sysop's: the terminal the screen is drawn on, keys included.
+    const int terminal = door.local.TerminalFd();
+    const int keys = door.keyboard.WaitFd();
     door.local.SuspendTerminal();
-    const bool started = platform::RunInteractive(program);
+    const bool started = platform::RunInteractive(program, keys >= 0 ? keys : terminal, terminal);
     door.local.ResumeTerminal();
     if (!started) RaiseDoorError(kFileNotFound, "cannot start the shell " + program);
     door.local.Clear();
