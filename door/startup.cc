@@ -14,6 +14,7 @@
 #include "dropfile/select.h"
 #include "platform/diagnostic.h"
 #include "screen/clear.h"
+#include "screen/status_line.h"
 
 namespace lintel {
 namespace {
@@ -110,6 +111,9 @@ void DoorStartup(Door& door) {
     if (blank != std::string::npos) s.firstName = s.callerName.substr(0, blank);
   }
   s.localMode = s.baudRate == "LOCAL" ? 1 : 0;
+  // The time check reads minutesLeft from the first key on; with the local
+  // display off no status update would have worked it out yet.
+  RecomputeTimeFigures(door);
   if (door.lineDecided) door.lineDecided(door);
 
   if (s.localMode == 1) {
