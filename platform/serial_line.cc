@@ -54,9 +54,15 @@ struct Choice {
   bool on;
 };
 
-constexpr std::array<Choice, 2> kTelnetChoices{{
+constexpr std::array<Choice, 8> kTelnetChoices{{
     {.name = "on", .on = true},
     {.name = "off", .on = false},
+    {.name = "yes", .on = true},
+    {.name = "no", .on = false},
+    {.name = "true", .on = true},
+    {.name = "false", .on = false},
+    {.name = "1", .on = true},
+    {.name = "0", .on = false},
 }};
 
 constexpr std::array<Choice, 3> kCharsetChoices{{
@@ -240,7 +246,9 @@ OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
   const std::string telnet = dos_.GetEnv("LINTEL_TELNET");
   if (!telnet.empty()) {
     std::optional<bool> on = Choose(kTelnetChoices, telnet);
-    if (!on) return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable, "wants on or off");
+    if (!on)
+      return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable,
+                     "wants on or off (or yes/no, true/false, 1/0)");
     codec.telnet = *on;
   }
   const std::string charset = dos_.GetEnv("LINTEL_CHARSET");

@@ -17,6 +17,7 @@
 #include "platform/dos.h"
 #include "platform/local_screen.h"
 #include "platform/serial_line.h"
+#include "platform/settings_check.h"
 #include "platform/signals.h"
 #include "platform/sysop_console.h"
 #include "platform/terminal_restore.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
       platform::Diagnostics().Configure(dos.GetEnv("LINTEL_LOG"), /*systemLog=*/true);
       const std::vector<platform::FileIdentity> comOne = line.LineFiles(1, {});
       platform::Diagnostics().SetCallerLine(comOne, false);
+      for (const std::string& warning : platform::SettingWarnings(dos)) platform::Warning(warning);
       console.LineKnown(comOne, false);
       door.lineDecided = [&](Door& d) {
         std::vector<platform::FileIdentity> files;
