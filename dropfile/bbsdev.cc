@@ -206,12 +206,6 @@ int16_t MinutesUntil(Door& door, const std::string& logoff) {
   return static_cast<int16_t>(std::min<int64_t>(seconds / 60, kNoLimitMinutes));
 }
 
-// A byte order mark in front of the version is no part of it.
-std::string WithoutByteOrderMark(const std::string& line) {
-  constexpr std::string_view kMark = "\xEF\xBB\xBF";
-  return line.starts_with(kMark) ? Trim(line.substr(kMark.size())) : line;
-}
-
 int DigitsValue(std::string_view text, size_t at, size_t count) {
   int value = 0;
   for (size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
@@ -334,7 +328,7 @@ void ReadBbsdevDrp(Door& door, const std::string& path) {
     std::vector<std::string> lines =
         Labelled(2960, [&] { return ReadTextLines(door, path, kBbsdevLines, true, 0); });
     Labelled(2970, [&] {
-      CheckVersion(door, WithoutByteOrderMark(lines[0]));
+      CheckVersion(door, lines[0]);
       ReadConnection(door, lines[1], lines[2]);
     });
     Labelled(2980, [&] { ApplyLines(s, kLines, lines); });

@@ -45,6 +45,38 @@ void AppendCp437AsUtf8(std::string_view cp437, std::string& out) {
   }
 }
 
+std::optional<std::string> Utf8TextAsCp437(std::string_view text) {
+  std::string out;
+  bool beyondAscii = false;
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    if (lead < 0x80) {
+      out.push_back(text[at++]);
+      continue;
+    }
+    const LeadRange* range = nullptr;
+    for (const LeadRange& r : kLeads) {
+      if (lead >= r.first && lead <= r.last) range = &r;
+    }
+    if (range == nullptr || at + range->continuations >= text.size()) return std::nullopt;
+    char32_t codePoint = lead & (0x3F >> range->continuations);
+    for (uint8_t k = 1; k <= range->continuations; ++k) {
+      const auto byte = static_cast<uint8_t>(text[at + k]);
+      const uint8_t low = k == 1 ? range->secondLow : 0x80;
+      const uint8_t high = k == 1 ? range->secondHigh : 0xBF;
+      if (byte < low || byte > high) return std::nullopt;
+      codePoint = (codePoint << 6) | (byte & 0x3F);
+    }
+    std::optional<uint8_t> glyph = UnicodeToCp437(codePoint);
+    if (!glyph) return std::nullopt;
+    out.push_back(static_cast<char>(*glyph));
+    beyondAscii = true;
+    at += 1u + range->continuations;
+  }
+  if (!beyondAscii) return std::nullopt;
+  return out;
+}
+
 void Utf8ToCp437::Decode(std::string_view in, std::string& out) {
   for (char c : in) {
     auto byte = static_cast<uint8_t>(c);

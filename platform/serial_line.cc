@@ -54,9 +54,15 @@ struct Choice {
   bool on;
 };
 
-constexpr std::array<Choice, 2> kTelnetChoices{{
+constexpr std::array<Choice, 8> kTelnetChoices{{
     {.name = "on", .on = true},
     {.name = "off", .on = false},
+    {.name = "yes", .on = true},
+    {.name = "no", .on = false},
+    {.name = "true", .on = true},
+    {.name = "false", .on = false},
+    {.name = "1", .on = true},
+    {.name = "0", .on = false},
 }};
 
 constexpr std::array<Choice, 3> kCharsetChoices{{
@@ -212,6 +218,26 @@ bool SystemSerialPort::LineOnStdio(int16_t port, const LineDefaults& defaults) c
   return s.fd == 0 || s.fd == 1 || (s.name == kDropFileLine && !UsableDescriptor(s.fd));
 }
 
+std::vector<FileIdentity> SystemSerialPort::LineFiles(int16_t port,
+                                                      const LineDefaults& defaults) const {
+  std::vector<FileIdentity> files;
+  auto add = [&files](std::optional<FileIdentity> id) {
+    if (id) files.push_back(*id);
+  };
+  if (port == 0) return files;
+  if (LineOnStdio(port, defaults)) {
+    add(IdentityOfFd(0));
+    add(IdentityOfFd(1));
+    return files;
+  }
+  LineSettingResult looked = LookUpLine(port, defaults);
+  if (!looked.ok()) return files;
+  const LineSetting& s = looked.setting;
+  if (s.kind == LineKind::Descriptor) add(IdentityOfFd(s.fd));
+  if (s.kind == LineKind::Device) add(IdentityOfPath(s.path));
+  return files;
+}
+
 // A sysop's setting wins over what the drop file says; a drop-file value
 // that names no known character set leaves the door's own.
 OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
@@ -220,7 +246,9 @@ OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
   const std::string telnet = dos_.GetEnv("LINTEL_TELNET");
   if (!telnet.empty()) {
     std::optional<bool> on = Choose(kTelnetChoices, telnet);
-    if (!on) return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable, "wants on or off");
+    if (!on)
+      return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable,
+                     "wants on or off (or yes/no, true/false, 1/0)");
     codec.telnet = *on;
   }
   const std::string charset = dos_.GetEnv("LINTEL_CHARSET");

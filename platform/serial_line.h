@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/charset.h"
 #include "platform/dos.h"
+#include "platform/file_identity.h"
 #include "platform/serial_port.h"
 #include "platform/serial_setting.h"
 #include "platform/telnet.h"
@@ -45,6 +47,10 @@ class SystemSerialPort final : public SerialPort {
   // Whether Open(port) will put the caller on the door's own stdio, which
   // then cannot be the sysop's terminal as well.
   bool LineOnStdio(int16_t port, const LineDefaults& defaults) const;
+  // The files Open(port) will talk to the caller through, as far as they
+  // exist before it (a TCP connection does not yet), so that nothing meant
+  // for the sysop is written there.
+  std::vector<FileIdentity> LineFiles(int16_t port, const LineDefaults& defaults) const;
   void SetDefaults(const LineDefaults& defaults) override;
 
  private:

@@ -9,6 +9,7 @@
 
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
+#include "platform/file_fault.h"
 #include "platform/files.h"
 
 namespace lintel {
@@ -23,6 +24,7 @@ constexpr int16_t kBadFileMode = 54;
 constexpr int16_t kNotOpen = 52;
 constexpr size_t kAppendScan = 128;
 constexpr size_t kFlushAt = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class OutputKind { Direct, Replace };
 
@@ -56,8 +58,25 @@ struct TextRecordFile::Impl {
   OutputKind outputKind = OutputKind::Direct;
   std::string buffer;
 
+  // A misuse of the file by the door itself, named as such.
   [[noreturn]] void Fail(int16_t err, const char* what) const {
     RaiseDoorError(err, std::string(what) + " " + givenPath);
+  }
+
+  // A file the sysop can set right: what was tried and why it failed.
+  [[noreturn]] void FailOnDisk(int16_t err, platform::FileAction action) const {
+    RaiseDoorError(err, platform::DescribeFileFault(givenPath, err, action));
+  }
+
+  // The file ended before the door had read what it needs: how many lines it has.
+  [[noreturn]] void FailPastEnd() const {
+    const size_t lines =
+        static_cast<size_t>(std::count(text.begin(), text.end(), lfLines ? kLf : kCr));
+    const bool partial = !text.empty() && text.back() != kLf && text.back() != kCr;
+    const size_t count = lines + (partial ? 1 : 0);
+    RaiseDoorError(kReadPastEnd, givenPath + " has " + std::to_string(count) +
+                                     (count == 1 ? " line" : " lines") +
+                                     " and nothing more to read");
   }
 
   bool AtTextEnd() const { return pos >= text.size(); }
@@ -136,12 +155,14 @@ struct TextRecordFile::Impl {
     auto impl = std::make_unique<Impl>();
     impl->givenPath = path;
     impl->shared = shared;
+    const platform::FileAction action =
+        how == platform::OpenHow::Read ? platform::FileAction::Read : platform::FileAction::Write;
     platform::Resolved resolved = platform::ResolvePath(path, how != platform::OpenHow::Read);
-    if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
+    if (resolved.errNumber != 0) impl->FailOnDisk(resolved.errNumber, action);
     impl->linuxPath = resolved.path;
     int16_t err = 0;
     impl->handle = platform::OpenFile(impl->linuxPath, how, err);
-    if (err != 0) impl->Fail(err, "opening");
+    if (err != 0) impl->FailOnDisk(err, action);
     return impl;
   }
 
@@ -149,7 +170,7 @@ struct TextRecordFile::Impl {
     if (outputKind == OutputKind::Replace || buffer.empty()) return;
     int16_t err = handle.Write(buffer.data(), buffer.size());
     buffer.clear();
-    if (err != 0) Fail(err, "writing");
+    if (err != 0) FailOnDisk(err, platform::FileAction::Write);
   }
 
   void Write(std::string_view bytes) {
@@ -186,10 +207,12 @@ TextRecordFile TextRecordFile::OpenForInput(const std::string& path, bool shared
   for (;;) {
     size_t got = 0;
     const int16_t err = impl->handle.Read(chunk, sizeof chunk, got);
-    if (err != 0) impl->Fail(err, "reading");
+    if (err != 0) impl->FailOnDisk(err, platform::FileAction::Read);
     if (got == 0) break;
     raw.append(chunk, got);
   }
+  // A Windows editor or a UTF-8 BBS may start the file with a byte-order mark.
+  if (raw.starts_with(kByteOrderMark)) raw.erase(0, kByteOrderMark.size());
   raw.resize(std::min(raw.find(kCtrlZ), raw.size()));
   raw.erase(std::remove(raw.begin(), raw.end(), '\0'), raw.end());
   impl->lfLines = raw.find(kCr) == std::string::npos;
@@ -215,16 +238,16 @@ TextRecordFile TextRecordFile::OpenForAppend(const std::string& path, bool share
   char tail[kAppendScan];
   size_t got = 0;
   int16_t err = impl->handle.ReadAt(start, tail, static_cast<size_t>(size - start), got);
-  if (err != 0) impl->Fail(err, "reading");
+  if (err != 0) impl->FailOnDisk(err, platform::FileAction::Read);
   int64_t writeAt = size;
   if (const char* z = std::find(tail, tail + got, kCtrlZ); z != tail + got) {
     writeAt = start + (z - tail);
     // Bytes after the old end mark would become text once it is overwritten.
     err = impl->handle.Truncate(writeAt);
-    if (err != 0) impl->Fail(err, "opening");
+    if (err != 0) impl->FailOnDisk(err, platform::FileAction::Write);
   }
   err = impl->handle.Seek(writeAt);
-  if (err != 0) impl->Fail(err, "opening");
+  if (err != 0) impl->FailOnDisk(err, platform::FileAction::Write);
   TextRecordFile file;
   file.impl_ = std::move(impl);
   file.impl_->mode = FileMode::Append;
@@ -236,7 +259,7 @@ TextRecordFile TextRecordFile::OpenForReplace(const std::string& path, bool shar
   impl->givenPath = path;
   impl->shared = shared;
   platform::Resolved resolved = platform::ResolvePath(path, true);
-  if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
+  if (resolved.errNumber != 0) impl->FailOnDisk(resolved.errNumber, platform::FileAction::Write);
   impl->linuxPath = resolved.path;
   impl->outputKind = OutputKind::Replace;
   impl->mode = FileMode::Output;
@@ -249,7 +272,7 @@ std::string TextRecordFile::ReadLine() {
   if (!impl_) RaiseDoorError(kNotOpen, "reading a closed file");
   Impl& f = *impl_;
   f.RequireReadable("reading");
-  if (f.AtTextEnd()) f.Fail(kReadPastEnd, "reading past the end of");
+  if (f.AtTextEnd()) f.FailPastEnd();
   std::string line;
   bool afterBareLf = false;
   while (!f.AtTextEnd()) {
@@ -270,7 +293,7 @@ std::string TextRecordFile::ReadField() {
   Impl& f = *impl_;
   f.RequireReadable("reading");
   f.SkipBlanks();
-  if (f.AtTextEnd()) f.Fail(kReadPastEnd, "reading past the end of");
+  if (f.AtTextEnd()) f.FailPastEnd();
   std::string item;
   if (f.Peek() == '"') {
     ++f.pos;
@@ -293,7 +316,7 @@ float TextRecordFile::ReadNumber() {
   Impl& f = *impl_;
   f.RequireReadable("reading");
   f.SkipBlanks();
-  if (f.AtTextEnd()) f.Fail(kReadPastEnd, "reading past the end of");
+  if (f.AtTextEnd()) f.FailPastEnd();
   std::string item;
   if (f.CollectUnquoted(item, true) == Impl::Ended::Blank) f.ConsumeSeparator();
   return ParseSingle(item);
@@ -359,14 +382,15 @@ void TextRecordFile::Close() {
   if (f.outputKind == OutputKind::Replace) {
     std::string content = std::move(f.buffer);
     f.buffer.clear();
-    if (int16_t err = platform::ReplaceFileAtomically(f.linuxPath, content)) f.Fail(err, "writing");
+    if (int16_t err = platform::ReplaceFileAtomically(f.linuxPath, content))
+      f.FailOnDisk(err, platform::FileAction::Write);
     return;
   }
   std::string pending = std::move(f.buffer);
   f.buffer.clear();
   int16_t err = f.handle.Write(pending.data(), pending.size());
   f.handle.Close();
-  if (err != 0) f.Fail(err, "writing");
+  if (err != 0) f.FailOnDisk(err, platform::FileAction::Write);
 }
 
 bool TextRecordFile::IsOpen() const { return impl_ && impl_->mode != FileMode::Closed; }

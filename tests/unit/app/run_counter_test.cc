@@ -170,8 +170,34 @@ TEST_F(RunCounterTest, MissingFilesAreFileNotFound) {
       ADD_FAILURE() << "expected an error";
     } catch (const lintel::DoorError& e) {
       EXPECT_EQ(e.errNumber, 53);
+      // Where it was looked for, and what the sysop puts there.
+      EXPECT_NE(e.detail.find(std::string(file) + " not found in " + fs::current_path().string()),
+                std::string::npos)
+          << e.detail;
+      EXPECT_NE(e.detail.find(": create it"), std::string::npos) << e.detail;
     }
   }
+}
+
+// A name the sysop wrote in UTF-8 is the caller's name in code page 437,
+// and the other way round; the bytes in the file stay as they were.
+TEST_F(RunCounterTest, Utf8NamesAreTheNamesTheDoorShows) {
+  const std::string cp437 = "JOS\x90 DOE";     // É in code page 437
+  const std::string utf8 = "JOS\xC3\x89 DOE";  // É in UTF-8
+  Spit("BECK!.USR", "1\r\n\"" + cp437 + "\",4\r\n");
+  Count(utf8);
+  Count(utf8);
+  EXPECT_EQ(Slurp("BECK!.USR"), "1\r\n\"" + cp437 + "\",6\r\n") << "one entry, counted twice";
+  Spit("BECK!.SPE", "Jos\xC3\xA9 Doe\r\n");
+  Spit("BECK!.USR", "0\r\n");
+  EXPECT_EQ(Count("JOS\x82 DOE"), CountVerdict::Leave) << "é is 82 in code page 437";
+  EXPECT_EQ(Slurp("BECK!.USR"), "0\r\n");
+}
+
+TEST_F(RunCounterTest, BrokenUtf8IsComparedByteForByte) {
+  Spit("BECK!.SPE", "JOS\xC3 DOE\r\n");  // a lone lead byte: no UTF-8, so these bytes
+  EXPECT_EQ(Count("JOS\xC3 DOE"), CountVerdict::Leave);
+  EXPECT_NE(Count("JOS? DOE"), CountVerdict::Leave);
 }
 
 TEST_F(RunCounterTest, SurplusEntriesAreDroppedAtTheRewrite) {

@@ -121,6 +121,10 @@ const ReadCase kReads[] = {
     {"LfFileCtrlZ", "a\nb\n\x1a\r\n", "LLE", {"a", "b", "<end>"}},
     // A CR behind the Ctrl-Z is not text: the file is still an LF file.
     {"CrAfterCtrlZIgnored", "a\nb\x1a\r", "LL", {"a", "b"}},
+    // A byte-order mark at the start is no text; anywhere else it is.
+    {"ByteOrderMarkIgnored", "\xEF\xBB\xBF\x44OOR.SYS\r\nx\r\n", "LL", {"DOOR.SYS", "x"}},
+    {"ByteOrderMarkOfAnLfFile", "\xEF\xBB\xBF\x31\x32\n", "NE", {"12", "<end>"}},
+    {"ByteOrderMarkLaterKept", "a\r\n\xEF\xBB\xBF\r\n", "LL", {"a", "\xEF\xBB\xBF"}},
 };
 
 class ReadRules : public testing::TestWithParam<ReadCase> {

@@ -124,12 +124,19 @@ TEST_F(RulesTest, CallinfoSpeedWithoutACodeIsWrittenAsItsText) {
   EXPECT_EQ(ReadBytes(Node("CALLINFO.BBS")).substr(0, 10), "1\r\n14400\r\n");
 }
 
-TEST_F(RulesTest, TooLargeNumbersAreClampedOnWriteBack) {
-  Put("DOOR.SYS", Lines(52, {{1, "COM1:"}, {16, "70000"}}));
+// A number that does not fit its field is clamped for the door, and a line
+// the door never changes goes back as the BBS wrote it.
+TEST_F(RulesTest, TooLargeNumbersAreClampedAndGoBackAsRead) {
+  Put("DOOR.SYS", Lines(52, {{1, "COM1:"}, {16, "70000"}, {51, "32768"}, {52, "-40000"}}));
   state().dropFilePath = DosPath("DOOR.SYS");
   ReadDropFile(door(), state().dropFilePath);
+  EXPECT_EQ(state().timesOn, 32767);
+  EXPECT_EQ(state().doorsOpened, 32767);
+  EXPECT_EQ(state().messagesLeft, -32768);
   WriteDropFile(door());
-  EXPECT_NE(ReadBytes(Node("DOOR.SYS")).find("\r\n15\r\n32767\r\n17--17\r\n"), std::string::npos);
+  const std::string back = ReadBytes(Node("DOOR.SYS"));
+  EXPECT_NE(back.find("\r\n15\r\n70000\r\n17--17\r\n"), std::string::npos) << back;
+  EXPECT_NE(back.find("\r\n50\r\n32768\r\n-40000\r\n"), std::string::npos) << back;
 }
 
 // GTUSER.BBS: the line's items, with the clock at 10:20.
