@@ -162,6 +162,25 @@ void FinishInput(Door& door) {
   NewLines(door, 1);
 }
 
+// A caller's byte that no rule of the loop acts on: NUL (no key), the
+// controls other than Backspace and Enter, anything above ASCII, and
+// Backspace with nothing to erase.
+bool IgnoredByte(uint8_t b, bool nothingTyped) {
+  if (b == 8) return nothingTyped;
+  return b != 13 && (b < 32 || b > 127);
+}
+
+// The caller's byte for this pass. A run of ignored bytes is dropped in one
+// pass, as far as the driver has them, so a caller sending nothing else
+// costs a pass per buffer rather than per byte; the pass sees the byte that
+// ends the run.
+uint8_t NextCallerByte(Door& door) {
+  const bool nothingTyped = door.state.inputResult.empty();
+  uint8_t b = door.line.ReadByte();
+  while (IgnoredByte(b, nothingTyped) && door.line.HasBufferedInput()) b = door.line.ReadByte();
+  return b;
+}
+
 bool IsByte(const std::string& key, uint8_t b) {
   return key.size() == 1 && static_cast<uint8_t>(key[0]) == b;
 }
@@ -243,7 +262,7 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
     std::string callerKey;
     if (s.localMode == 0) {
       if (door.line.NoCarrier() != 0) CarrierLost(door);
-      uint8_t b = door.line.ReadByte();
+      uint8_t b = NextCallerByte(door);
       CheckEvents(door);
       if (b != 0) callerKey.assign(1, static_cast<char>(b));
     }

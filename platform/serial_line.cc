@@ -466,8 +466,10 @@ size_t SystemSerialPort::Pump() {
 // Raw bytes from the line into the buffer as the door's bytes; telnet
 // answers wait in replies_. Neither step ever makes more than it was given.
 void SystemSerialPort::Take(std::string_view raw) {
-  if (head_ > 0 && head_ == received_.size()) {
-    received_.clear();
+  // Bytes already read go once they are half the buffer, so a caller who
+  // never stops sending cannot grow it.
+  if (head_ > 0 && head_ * 2 >= received_.size()) {
+    received_.erase(0, head_);
     head_ = 0;
   }
   if (codec_.telnet) {

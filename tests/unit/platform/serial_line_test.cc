@@ -3,12 +3,14 @@
 #include "platform/serial_line.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -192,6 +194,32 @@ TEST_P(SerialLineTest, CloseStopsEverything) {
   EXPECT_EQ(port_.InputWaiting(), 0);
   port_.Send("nothing");
   EXPECT_FALSE(event_.pending);
+}
+
+// The caller keeps sending while the door reads and looks at the line
+// between its bytes, as the input loop does: the buffer gives back what was
+// read, so memory stays flat, and every byte comes in order.
+TEST_P(SerialLineTest, EndlessInputReadAsItComesKeepsOrderAndFlatMemory) {
+  constexpr size_t kTotal = 4 * 1024 * 1024;
+  auto pattern = [](size_t i) { return static_cast<char>(i * 7 % 251); };
+  std::thread writer([&] {
+    std::string chunk(65536, '\0');
+    for (size_t sent = 0; sent < kTotal; sent += chunk.size()) {
+      for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = pattern(sent + i);
+      if (!WriteAll(end_->far.fd, chunk)) return;
+    }
+  });
+  const size_t heapBefore = mallinfo2().uordblks;
+  size_t heapPeak = heapBefore, got = 0, wrong = 0;
+  while (got < kTotal && (port_.HasBufferedInput() || AwaitInput())) {
+    if (static_cast<char>(port_.ReadByte()) != pattern(got)) ++wrong;
+    if (++got % 16 == 0) port_.NoCarrier();
+    if (got % 65536 == 0) heapPeak = std::max(heapPeak, mallinfo2().uordblks);
+  }
+  writer.join();
+  EXPECT_EQ(got, kTotal);
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_LT(heapPeak - heapBefore, 1024u * 1024u);
 }
 
 std::string LineName(const ::testing::TestParamInfo<LineCase>& c) { return c.param.label; }
