@@ -52,12 +52,6 @@ const char* ArrowFor(int16_t code) {
   return nullptr;
 }
 
-int16_t EffectiveTimeout(Door& door) {
-  if (door.testKeyboardTimeout > 0) return door.testKeyboardTimeout;
-  if (door.state.keyboardTimeout < 60) door.state.keyboardTimeout = 300;
-  return door.state.keyboardTimeout;
-}
-
 bool TrueLocalCall(const DoorState& s) { return s.localMode != 0 && s.baudRate == "LOCAL"; }
 
 // Milliseconds from now until the start of the second `ahead` seconds on.
@@ -81,7 +75,7 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
   };
   // The keyboard timeout fires once idle exceeds it.
   const int32_t idle = Elapsed(now, s.lastActivitySecond);
-  consider(EffectiveTimeout(door) + 1 - idle);
+  consider(KeyboardTimeoutSeconds(door) + 1 - idle);
   // The serial refresh windows open at 50 and 110 seconds of idle time.
   if (!TrueLocalCall(s)) {
     for (int32_t edge : {50, 110}) consider(edge - idle);
@@ -191,6 +185,12 @@ bool AboveAscii(const std::string& key) {
 
 }  // namespace
 
+int16_t KeyboardTimeoutSeconds(Door& door) {
+  if (door.testKeyboardTimeout > 0) return door.testKeyboardTimeout;
+  if (door.state.keyboardTimeout < 60) door.state.keyboardTimeout = 300;
+  return door.state.keyboardTimeout;
+}
+
 int16_t DecodeKey(Door& door, const std::string& keyText) {
   const auto first = keyText.size() > 0 ? static_cast<uint8_t>(keyText[0]) : 0u;
   const auto second = keyText.size() > 1 ? static_cast<uint8_t>(keyText[1]) : 0u;
@@ -204,7 +204,7 @@ void CheckTime(Door& door, int32_t lastActivity) {
   Labelled(150, [&] {
     if (lastActivity < 1) lastActivity = SecondsOfDay(door);
     const int32_t idle = Elapsed(SecondsOfDay(door), lastActivity);
-    const int16_t timeout = EffectiveTimeout(door);
+    const int16_t timeout = KeyboardTimeoutSeconds(door);
     if (idle > timeout) {
       NewLines(door, 2);
       CheckEvents(door);
@@ -247,6 +247,7 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
   s.inputResult.clear();
   s.lastActivitySecond = SecondsOfDay(door);
   const int32_t inputStart = SecondsOfDay(door);
+  door.line.SetSendStallLimit(KeyboardTimeoutSeconds(door) * 1000);
   CheckEvents(door);
 
   for (;;) {

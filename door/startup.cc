@@ -10,6 +10,7 @@
 #include "door/base/texts.h"
 #include "door/carrier.h"
 #include "door/config_line.h"
+#include "door/input.h"
 #include "door/shutdown.h"
 #include "dropfile/bbsdev.h"
 #include "dropfile/select.h"
@@ -186,6 +187,7 @@ void DoorStartup(Door& door) {
     door.line.SetDefaults(door.lineDefaults);
     platform::OpenResult opened = door.line.Open(s.comPort, s.irq, 8, 0, 0, 2);
     if (!opened.ok()) RaiseDoorError(opened.errNumber, opened.detail);
+    door.line.SetSendStallLimit(KeyboardTimeoutSeconds(door) * 1000);
   });
   ArmCarrierEvent(door);
   ClearScreen(door, 0);

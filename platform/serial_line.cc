@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 #include "platform/diagnostic.h"
@@ -112,6 +114,12 @@ int SetTermios(int fd, const termios& t) {
   return rc;
 }
 
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
+}
+
 bool IsHangUpError(int err) {
   return err != EAGAIN && err != EWOULDBLOCK && err != EINTR;
 }
@@ -207,6 +215,8 @@ OpenResult SystemSerialPort::Open(int16_t port, int16_t /*irq*/, int16_t dataBit
 }
 
 void SystemSerialPort::SetDefaults(const LineDefaults& defaults) { defaults_ = defaults; }
+
+void SystemSerialPort::SetSendStallLimit(int ms) { sendStallLimitMs_ = std::max(ms, 0); }
 
 bool SystemSerialPort::LineOnStdio(int16_t port, const LineDefaults& defaults) const {
   LineSettingResult looked = LookUpLine(port, defaults);
@@ -576,10 +586,17 @@ SystemSerialPort::WriteOutcome SystemSerialPort::WriteSome(std::string_view& tex
 }
 
 // Waits until the line takes more, receiving meanwhile as the UART did.
-// False when the far end went, or a hang-up signal came, while waiting.
-bool SystemSerialPort::WaitWritable() {
+// False when the far end went, or a hang-up signal came, while waiting, or
+// giveUpAt (a monotonic time; -1 for none) came first.
+bool SystemSerialPort::WaitWritable(int64_t giveUpAt) {
   for (;;) {
     if (HangupSignalled() || CarrierGone()) return false;
+    int timeoutMs = kSendRecheckMs;
+    if (giveUpAt >= 0) {
+      const int64_t left = giveUpAt - NowMs();
+      if (left <= 0) return false;
+      timeoutMs = static_cast<int>(std::min<int64_t>(left, timeoutMs));
+    }
     pollfd p[3];
     nfds_t count = 0;
     const short receive = Room() > 0 ? POLLIN : 0;
@@ -588,7 +605,7 @@ bool SystemSerialPort::WaitWritable() {
                   .revents = 0};
     if (readFd_ != writeFd_ && receive != 0) p[count++] = {.fd = readFd_, .events = POLLIN, .revents = 0};
     p[count++] = {.fd = HangupWakeFd(), .events = POLLIN, .revents = 0};
-    int ready = poll(p, count, kSendRecheckMs);
+    int ready = poll(p, count, timeoutMs);
     if (ready < 0 && errno != EINTR) return false;
     if (ready <= 0) continue;
     if ((p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -635,12 +652,19 @@ void SystemSerialPort::TransmitCoded(std::string_view text) {
   SendReplies();  // answers to what arrived while the send waited
 }
 
+// A line that takes nothing for the stall limit has a far end that stopped
+// reading: it counts as gone, so later sends do not wait for it again.
 void SystemSerialPort::Transmit(std::string_view wire) {
+  int64_t progressAt = NowMs();
   while (!wire.empty()) {
     WriteOutcome w = WriteSome(wire);
-    if (w == WriteOutcome::Wrote) continue;
-    if (w == WriteOutcome::Gone) gone_ = true;
-    if (w == WriteOutcome::Gone || !WaitWritable()) {
+    if (w == WriteOutcome::Wrote) {
+      progressAt = NowMs();
+      continue;
+    }
+    const int64_t giveUpAt = sendStallLimitMs_ > 0 ? progressAt + sendStallLimitMs_ : -1;
+    if (w == WriteOutcome::Gone || !WaitWritable(giveUpAt)) {
+      if (w == WriteOutcome::Gone || (giveUpAt >= 0 && NowMs() >= giveUpAt)) gone_ = true;
       RaiseCarrierLoss();
       return;
     }

@@ -52,6 +52,7 @@ class SystemSerialPort final : public SerialPort {
   // for the sysop is written there.
   std::vector<FileIdentity> LineFiles(int16_t port, const LineDefaults& defaults) const;
   void SetDefaults(const LineDefaults& defaults) override;
+  void SetSendStallLimit(int ms) override;
 
  private:
   // A terminal whose settings the driver changed: what it wants while the
@@ -94,7 +95,7 @@ class SystemSerialPort final : public SerialPort {
   void TransmitCoded(std::string_view text);
   bool CarrierGone();
   WriteOutcome WriteSome(std::string_view& text);
-  bool WaitWritable();
+  bool WaitWritable(int64_t giveUpAt);
   size_t Room() const;
 
   Dos& dos_;
@@ -111,6 +112,7 @@ class SystemSerialPort final : public SerialPort {
   int savedModemLines_ = -1;  // -1: the line has no modem lines to watch
   int savedNoDelay_ = -1;     // -1: not a TCP socket we were given
   bool gone_ = false;
+  int sendStallLimitMs_ = 0;
   std::array<TerminalSave, 2> terminals_{};
   size_t terminalCount_ = 0;
   std::string received_;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -427,6 +429,42 @@ TEST(SerialLine, HangUpSignalEndsABlockedSend) {
   signaller.join();
   MarkHangupForTest(false);
   EXPECT_TRUE(event.pending);
+}
+
+// The far end stops reading: a send that the line takes nothing of for the
+// stall limit is a lost carrier, and later sends do not wait again.
+TEST(SerialLine, SendThatGetsNowhereForTheStallLimitIsALostCarrier) {
+  SocketPair pair;
+  int small = 4096;
+  setsockopt(pair.near.fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  FakeDos dos;
+  dos.env["LINTEL_COM1"] = "fd:" + std::to_string(pair.near.fd);
+  CarrierLossEvent event{.armed = true};
+  SystemSerialPort port(dos);
+  port.SetCarrierEvent(&event);
+  ASSERT_TRUE(port.Open(1, 0, 8, 0, 0, 2).ok());
+  port.SetSendStallLimit(200);
+
+  // Should the limit not hold, a hang-up ends the send so the test ends.
+  std::atomic<bool> done{false}, rescued{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 200 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!done) {
+      rescued = true;
+      MarkHangupForTest(true);
+    }
+  });
+  port.Send(std::string(8 * 1024 * 1024, 'x'));
+  EXPECT_TRUE(event.pending);
+  event.pending = false;
+  port.Send(std::string(1024 * 1024, 'y'));
+  EXPECT_TRUE(event.pending);
+  EXPECT_EQ(port.NoCarrier(), 1);
+  done = true;
+  watchdog.join();
+  MarkHangupForTest(false);
+  EXPECT_FALSE(rescued) << "the send waited past its limit";
 }
 
 }  // namespace
