@@ -66,19 +66,26 @@ std::string MissingDirectory(std::string_view given, const Resolved& resolved) {
   return text;
 }
 
+bool Writes(FileAction action) {
+  return action == FileAction::Write || action == FileAction::Append;
+}
+
 // Why a file that exists (or a directory that should take it) refused.
 std::string Refused(std::string_view given, const std::string& absolute, FileAction action) {
   struct stat st {};
+  if (action == FileAction::Append && lstat(absolute.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return Where(given, absolute) +
+           " is a symbolic link, which a log is never written through: remove it";
   const bool exists = stat(absolute.c_str(), &st) == 0;
   if (exists) {
     const std::string what = NotARegularFile(st);
     if (!what.empty()) return Where(given, absolute) + " is " + what + ", not a file";
   }
   const std::string dir = DirectoryOf(absolute);
-  if (action == FileAction::Write && access(dir.c_str(), W_OK) != 0)
+  if (Writes(action) && access(dir.c_str(), W_OK) != 0)
     return "the directory " + dir + " cannot be written (for " + NameOf(absolute) +
            "): let the door's user write there";
-  if (exists && action == FileAction::Write && access(absolute.c_str(), W_OK) != 0)
+  if (exists && Writes(action) && access(absolute.c_str(), W_OK) != 0)
     return Where(given, absolute) + " is read-only for the door's user";
   if (exists && access(absolute.c_str(), R_OK) != 0)
     return Where(given, absolute) + " cannot be read by the door's user";
@@ -100,7 +107,7 @@ std::string AbsolutePath(std::string_view linuxPath) {
 }
 
 std::string DescribeFileFault(std::string_view givenPath, int16_t errNumber, FileAction action) {
-  const Resolved resolved = ResolvePath(givenPath, action == FileAction::Write);
+  const Resolved resolved = ResolvePath(givenPath, Writes(action));
   const std::string absolute = AbsolutePath(resolved.path);
   switch (errNumber) {
     case kFileNotFound:

@@ -10,7 +10,8 @@
 
 namespace lintel::platform {
 
-enum class FileAction { Read, Write, Lock };
+// Append is a log's: written to, but never through a symbolic link.
+enum class FileAction { Read, Write, Append, Lock };
 
 // One clause, without the error number: "BECK!.USR not found in
 // /srv/bbs/node1", "C: has no directory: set LINTEL_DRIVE_C", "the

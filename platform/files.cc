@@ -248,11 +248,15 @@ void FileHandle::Close() {
 }
 
 FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumber) {
-  int flags = O_CLOEXEC;
+  // Opening never waits (a FIFO with no writer would block it for ever) and
+  // never makes a terminal the door's own.
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   switch (how) {
     case OpenHow::Read: flags |= O_RDONLY; break;
     case OpenHow::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case OpenHow::Append: flags |= O_RDWR | O_CREAT; break;  // read back to find an end mark
+    // Read back to find an end mark. A log is appended to in a directory
+    // other users may share, so it is never written through a link.
+    case OpenHow::Append: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
     case OpenHow::ReadWrite: flags |= O_RDWR; break;
   }
   int fd;
@@ -263,9 +267,14 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
     return FileHandle();
   }
   FileHandle handle(fd);
-  // Linux opens a directory for reading; DOS refused it.
+  // Only regular files are read: a device or FIFO could be endless or never
+  // answer, and DOS refused a directory.
   struct stat st{};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    errNumber = ErrnoToDoorError(errno, how == OpenHow::Read);
+    return FileHandle();
+  }
+  if (how != OpenHow::Write && !S_ISREG(st.st_mode)) {
     errNumber = kPathFileAccess;
     return FileHandle();
   }

@@ -71,7 +71,9 @@ class FileHandle {
   int fd_ = -1;
 };
 
-// Opens a resolved Linux path; errNumber 0 on success.
+// Opens a resolved Linux path without ever waiting; errNumber 0 on success.
+// Anything but a regular file is refused (75) by every way that reads, and
+// a symbolic link by Append.
 FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumber);
 
 // An exclusive lock on the file at path, held across a rewrite that renames

@@ -6,11 +6,15 @@
 #include "door/base/text_record_file.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
+#include "platform/diagnostic.h"
 #include "platform/file_fault.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace lintel {
 
@@ -24,6 +28,7 @@ constexpr int16_t kBadFileMode = 54;
 constexpr int16_t kNotOpen = 52;
 constexpr size_t kAppendScan = 128;
 constexpr size_t kFlushAt = 64 * 1024;
+constexpr size_t kReadChunk = 64 * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class OutputKind { Direct, Replace };
@@ -155,8 +160,9 @@ struct TextRecordFile::Impl {
     auto impl = std::make_unique<Impl>();
     impl->givenPath = path;
     impl->shared = shared;
-    const platform::FileAction action =
-        how == platform::OpenHow::Read ? platform::FileAction::Read : platform::FileAction::Write;
+    platform::FileAction action = platform::FileAction::Write;
+    if (how == platform::OpenHow::Read) action = platform::FileAction::Read;
+    if (how == platform::OpenHow::Append) action = platform::FileAction::Append;
     platform::Resolved resolved = platform::ResolvePath(path, how != platform::OpenHow::Read);
     if (resolved.errNumber != 0) impl->FailOnDisk(resolved.errNumber, action);
     impl->linuxPath = resolved.path;
@@ -202,19 +208,32 @@ TextRecordFile& TextRecordFile::operator=(TextRecordFile&& other) noexcept {
 TextRecordFile TextRecordFile::OpenForInput(const std::string& path, bool shared) {
   auto impl = Impl::Open(path, shared, platform::OpenHow::Read);
 
+  // Read as far as the file reached at open, so one that grows meanwhile
+  // still ends; each piece keeps only what the text uses, so a file of
+  // holes costs no memory.
+  const int64_t size = impl->handle.Size();
   std::string raw;
-  char chunk[16384];
-  for (;;) {
+  std::vector<char> chunk(kReadChunk);
+  for (int64_t done = 0; done < size;) {
+    // A long read gives way to a hang-up: the door ends without the file.
+    if (done > 0 && platform::HangupSignalled()) {
+      platform::Diagnostic("hang-up while reading " + impl->givenPath +
+                           ": the door ended without reading it whole");
+      throw DoorExit{0};
+    }
     size_t got = 0;
-    const int16_t err = impl->handle.Read(chunk, sizeof chunk, got);
+    const int16_t err = impl->handle.Read(chunk.data(), chunk.size(), got);
     if (err != 0) impl->FailOnDisk(err, platform::FileAction::Read);
     if (got == 0) break;
-    raw.append(chunk, got);
+    auto begin = chunk.begin();
+    // A Windows editor or a UTF-8 BBS may start the file with a byte-order mark.
+    if (done == 0 && std::string_view(chunk.data(), got).starts_with(kByteOrderMark))
+      begin += static_cast<ptrdiff_t>(kByteOrderMark.size());
+    done += static_cast<int64_t>(got);
+    const auto end = std::find(begin, chunk.begin() + static_cast<ptrdiff_t>(got), kCtrlZ);
+    std::copy_if(begin, end, std::back_inserter(raw), [](char c) { return c != '\0'; });
+    if (end != chunk.begin() + static_cast<ptrdiff_t>(got)) break;
   }
-  // A Windows editor or a UTF-8 BBS may start the file with a byte-order mark.
-  if (raw.starts_with(kByteOrderMark)) raw.erase(0, kByteOrderMark.size());
-  raw.resize(std::min(raw.find(kCtrlZ), raw.size()));
-  raw.erase(std::remove(raw.begin(), raw.end(), '\0'), raw.end());
   impl->lfLines = raw.find(kCr) == std::string::npos;
   impl->text = std::move(raw);
   impl->mode = FileMode::Input;

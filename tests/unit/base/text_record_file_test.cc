@@ -17,6 +17,7 @@
 
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
+#include "platform/signals.h"
 
 namespace lintel {
 namespace {
@@ -281,6 +282,9 @@ TEST_F(TextFile, ModeMisuseNumbers) {
 
 TEST_F(TextFile, OpenFailureNumbers) {
   fs::create_directory(dir.File("SUB"));
+  ASSERT_EQ(mkfifo(dir.File("FIFO").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir.File("ZERO"));
+  fs::create_symlink(dir.File("ELSEWHERE"), dir.File("LINK.ERR"));
   struct {
     const char* name;
     std::function<void()> open;
@@ -293,10 +297,30 @@ TEST_F(TextFile, OpenFailureNumbers) {
       {"ReplaceDirMissing", [&] { TextRecordFile::OpenForReplace(dir.File("NODIR/A.TXT"), true); }, 76},
       {"InputDirectory", [&] { TextRecordFile::OpenForInput(dir.File("SUB"), true); }, 75},
       {"OutputDirectory", [&] { TextRecordFile::OpenForOutput(dir.File("SUB"), true); }, 75},
+      {"InputFifoNobodyWrites", [&] { TextRecordFile::OpenForInput(dir.File("FIFO"), true); }, 75},
+      {"InputEndlessDevice", [&] { TextRecordFile::OpenForInput(dir.File("ZERO"), true); }, 75},
+      {"AppendFifo", [&] { TextRecordFile::OpenForAppend(dir.File("FIFO"), true); }, 75},
+      {"AppendThroughALink", [&] { TextRecordFile::OpenForAppend(dir.File("LINK.ERR"), true); },
+       75},
       {"UnsetDrive", [&] { TextRecordFile::OpenForInput("Q:\\A.TXT", true); }, 76},
   };
   unsetenv("LINTEL_DRIVE_Q");
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.open), c.number) << c.name;
+  EXPECT_FALSE(fs::exists(dir.File("ELSEWHERE"))) << "nothing made through the link";
+}
+
+// A hang-up while a file longer than one piece is read ends the door
+// without it; a file read in one piece is read whole.
+TEST_F(TextFile, HangUpEndsALongReadButNotAShortOne) {
+  WriteBytes(path, "short\r\n");
+  const std::string longFile = dir.File("LONG.TXT");
+  WriteBytes(longFile, std::string(1 << 20, 'x'));
+  platform::MarkHangupForTest(true);
+  TextRecordFile shortOne = TextRecordFile::OpenForInput(path, false);
+  EXPECT_EQ(shortOne.ReadLine(), "short");
+  EXPECT_THROW(TextRecordFile::OpenForInput(longFile, false), DoorExit);
+  platform::MarkHangupForTest(false);
+  EXPECT_EQ(TextRecordFile::OpenForInput(longFile, false).ReadLine().size(), 1u << 20);
 }
 
 TEST_F(TextFile, ReadOnlyFileRefusedForOutput) {

@@ -28,6 +28,7 @@ class FileFault : public ::testing::Test {
     fs::create_directories(dir_ / "bbs" / "node1");
     std::ofstream(dir_ / "bbs" / "node1" / "DOOR.SYS") << "x";
     fs::create_directories(dir_ / "BECK!.USR");  // a directory where a file belongs
+    fs::create_symlink(dir_ / "elsewhere", dir_ / "LINTEL.ERR");  // a link where a log belongs
     setenv("LINTEL_DRIVE_P", dir_.c_str(), 1);
     unsetenv("LINTEL_DRIVE_Q");
   }
@@ -66,6 +67,9 @@ TEST_F(FileFault, SaysWhatWasTriedAndWhy) {
       {"a lock", "P:\\BBS\\NODE1\\DOOR.SYS", kPermissionDenied, FileAction::Lock,
        "P:\\BBS\\NODE1\\DOOR.SYS (@/bbs/node1/DOOR.SYS) is held by another program's lock"},
       {"a full disk", "LINTEL.ERR", kDiskFull, FileAction::Write, "the disk holding @ is full"},
+      {"a link in place of a log", "LINTEL.ERR", kPathFileAccess, FileAction::Append,
+       "LINTEL.ERR (@/LINTEL.ERR) is a symbolic link, which a log is never written through: "
+       "remove it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,7 +6,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -131,6 +133,45 @@ TEST_F(Tree, OpenFileNumbers) {
   EXPECT_EQ(err, 0);
   EXPECT_EQ(h.Size(), 4);
   EXPECT_EQ(h.Write("x", 1), 75);  // EBADF on a read-only descriptor is a refusal
+}
+
+// Only regular files are opened by the ways that read; each open returns at
+// once (a FIFO nobody writes would otherwise block it for ever).
+TEST_F(Tree, OnlyRegularFilesOpenForReading) {
+  ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  const std::string sockPath = root + "/sock";
+  ASSERT_LT(sockPath.size(), sizeof address.sun_path);
+  std::copy(sockPath.begin(), sockPath.end(), address.sun_path);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const char* kind : {"/fifo", "/sock", "/bbs"}) {
+    for (OpenHow how : {OpenHow::Read, OpenHow::Append, OpenHow::ReadWrite}) {
+      SCOPED_TRACE(std::string(kind) + " opened as " + std::to_string(static_cast<int>(how)));
+      int16_t err = -1;
+      EXPECT_FALSE(OpenFile(root + kind, how, err).IsOpen());
+      EXPECT_EQ(err, 75);
+    }
+  }
+  for (OpenHow how : {OpenHow::Read, OpenHow::Append, OpenHow::ReadWrite}) {
+    int16_t err = -1;
+    EXPECT_FALSE(OpenFile("/dev/zero", how, err).IsOpen());
+    EXPECT_EQ(err, 75);
+  }
+  int16_t err = -1;
+  EXPECT_TRUE(OpenFile("/dev/null", OpenHow::Write, err).IsOpen()) << "output may go to a device";
+  close(sock);
+}
+
+// Append never writes through a symbolic link; reading follows one.
+TEST_F(Tree, AppendRefusesALinkThatReadingFollows) {
+  fs::create_symlink(root + "/bbs/plain", root + "/link");
+  int16_t err = -1;
+  EXPECT_FALSE(OpenFile(root + "/link", OpenHow::Append, err).IsOpen());
+  EXPECT_EQ(err, 75);
+  EXPECT_EQ(ReadBytes(root + "/bbs/plain"), "file");
+  EXPECT_TRUE(OpenFile(root + "/link", OpenHow::Read, err).IsOpen());
+  EXPECT_EQ(err, 0);
 }
 
 TEST_F(Tree, OpenFileIsCloseOnExec) {
