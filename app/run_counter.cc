@@ -10,6 +10,7 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
+#include "door/carrier.h"
 #include "platform/charset.h"
 #include "platform/file_fault.h"
 #include "platform/files.h"
@@ -73,7 +74,9 @@ bool IsExempt(const std::string& callerName) {
   return false;
 }
 
-lintel::platform::ExclusiveLock LockCountFile() {
+// A caller who hangs up, or a BBS that signals it, while another node holds
+// the file ends the call at once, uncounted.
+lintel::platform::ExclusiveLock LockCountFile(lintel::Door& door) {
   using lintel::platform::DescribeFileFault;
   using lintel::platform::FileAction;
   auto resolved = lintel::platform::ResolvePath(kCountFile, false);
@@ -82,7 +85,10 @@ lintel::platform::ExclusiveLock LockCountFile() {
                            DescribeFileFault(kCountFile, resolved.errNumber, FileAction::Read));
   }
   int16_t err = 0;
-  auto lock = lintel::platform::ExclusiveLock::Acquire(resolved.path, kLockWaitMs, err);
+  auto lock = lintel::platform::ExclusiveLock::Acquire(resolved.path, kLockWaitMs, err, [&door] {
+    if (door.line.NoCarrier() != 0) lintel::CarrierLost(door);
+    lintel::CheckEvents(door);
+  });
   if (err != 0) lintel::RaiseDoorError(err, DescribeFileFault(kCountFile, err, FileAction::Lock));
   return lock;
 }
@@ -142,7 +148,7 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
     return CountVerdict::Leave;
 
   // Held from the first read to the rename of the new file.
-  auto lock = WithAdvice(kCountFile, [] { return LockCountFile(); });
+  auto lock = WithAdvice(kCountFile, [&door] { return LockCountFile(door); });
   {
     auto file = WithAdvice(kCountFile,
                            [] { return lintel::TextRecordFile::OpenForInput(kCountFile, false); });

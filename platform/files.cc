@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+
+#include "platform/signals.h"
 
 namespace lintel::platform {
 
@@ -61,10 +64,10 @@ int64_t NowMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
-void SleepMs(int ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
+// Sleeps in the kernel for up to ms; a hang-up signal ends the sleep at once.
+void PauseMs(int ms) {
+  pollfd wake{.fd = HangupWakeFd(), .events = POLLIN, .revents = 0};
+  (void)poll(&wake, 1, ms);
 }
 
 }  // namespace
@@ -298,22 +301,35 @@ ExclusiveLock& ExclusiveLock::operator=(ExclusiveLock&& other) noexcept {
 }
 
 // The file must exist: locking creates nothing, so a missing file stays the
-// reader's 53.
+// reader's 53. Short holds are common (another node's rewrite takes
+// milliseconds), so the pauses start short and grow to a quarter second.
 ExclusiveLock ExclusiveLock::Acquire(const std::string& linuxPath, int timeoutMs,
-                                     int16_t& errNumber) {
+                                     int16_t& errNumber,
+                                     const std::function<void()>& betweenTries) {
+  constexpr int kFirstPauseMs = 5;
+  constexpr int kLongestPauseMs = 250;
   const int64_t deadline = NowMs() + std::max(timeoutMs, 0);
+  int pauseMs = kFirstPauseMs;
   for (;;) {
     FileHandle handle = OpenFile(linuxPath, OpenHow::Read, errNumber);
     if (!handle.IsOpen()) return ExclusiveLock();
-    int rc;
+    int err;
     for (;;) {
-      rc = flock(handle.fd(), LOCK_EX | LOCK_NB);
-      if (rc == 0 || (errno != EWOULDBLOCK && errno != EINTR)) break;
-      if (errno == EWOULDBLOCK && NowMs() >= deadline) break;
-      SleepMs(5);
+      err = flock(handle.fd(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+      if (err == EINTR) continue;
+      if (err != EWOULDBLOCK) break;
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) break;
+      if (!HangupSignalled()) {
+        PauseMs(static_cast<int>(std::min<int64_t>(pauseMs, left)));
+        pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
+      }
+      if (betweenTries) betweenTries();
+      // A hang-up the caller let pass ends the wait as the budget does.
+      if (HangupSignalled()) break;
     }
-    if (rc != 0) {
-      errNumber = ErrnoToDoorError(errno, false);
+    if (err != 0) {
+      errNumber = ErrnoToDoorError(err, false);
       return ExclusiveLock();
     }
     // The holder before us may have renamed a new file over the path: then

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -79,13 +80,17 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
 // An exclusive lock on the file at path, held across a rewrite that renames
 // a new file over it: locking checks that the locked file is still the file
 // at the path. Waits up to timeoutMs for another holder, then reports 70.
+// Between tries the wait sleeps in the kernel (a hang-up signal wakes it) and
+// then calls betweenTries, which may end the wait by throwing; a hang-up that
+// it lets pass ends the wait with 70.
 class ExclusiveLock {
  public:
   ExclusiveLock() = default;
   ~ExclusiveLock();
   ExclusiveLock(ExclusiveLock&&) noexcept;
   ExclusiveLock& operator=(ExclusiveLock&&) noexcept;
-  static ExclusiveLock Acquire(const std::string& linuxPath, int timeoutMs, int16_t& errNumber);
+  static ExclusiveLock Acquire(const std::string& linuxPath, int timeoutMs, int16_t& errNumber,
+                               const std::function<void()>& betweenTries = {});
   bool Held() const { return fd_ >= 0; }
 
  private:

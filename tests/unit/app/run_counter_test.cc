@@ -1,7 +1,9 @@
 // The run counter on real files in a temporary node directory.
 #include "app/run_counter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 
 #include "door/base/door_error.h"
 #include "platform/fakes/fake_door.h"
+#include "platform/signals.h"
 
 namespace beckon {
 namespace {
@@ -198,6 +201,26 @@ TEST_F(RunCounterTest, BrokenUtf8IsComparedByteForByte) {
   Spit("BECK!.SPE", "JOS\xC3 DOE\r\n");  // a lone lead byte: no UTF-8, so these bytes
   EXPECT_EQ(Count("JOS\xC3 DOE"), CountVerdict::Leave);
   EXPECT_NE(Count("JOS? DOE"), CountVerdict::Leave);
+}
+
+// Another node holds the count file. A hang-up signal, or the caller's line
+// going dead, ends the wait the way a lost carrier does, counting nothing.
+TEST_F(RunCounterTest, HangUpWhileAnotherNodeHoldsTheCountFileEndsUncounted) {
+  Spit("BECK!.USR", "1\r\n\"JOHN DOE\",4\r\n");
+  const int held = open("BECK!.USR", O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  fake_.carrier.armed = true;
+  for (const bool signalled : {true, false}) {
+    SCOPED_TRACE(signalled ? "hang-up signal" : "the line goes dead");
+    fake_.door.carrierLostRunning = false;
+    fake_.line.open = true;
+    fake_.line.carrier = signalled;
+    if (signalled) lintel::platform::MarkHangupForTest(true);
+    EXPECT_THROW(Count("JOHN DOE"), lintel::DoorExit);
+    lintel::platform::MarkHangupForTest(false);
+    EXPECT_EQ(Slurp("BECK!.USR"), "1\r\n\"JOHN DOE\",4\r\n");
+  }
+  close(held);
 }
 
 TEST_F(RunCounterTest, SurplusEntriesAreDroppedAtTheRewrite) {

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/signals.h"
+
 namespace lintel::platform {
 namespace {
 
@@ -221,6 +223,32 @@ TEST_F(Tree, LockTimesOutWith70AndMissingFileIs53) {
   EXPECT_EQ(err, 70);
   EXPECT_FALSE(ExclusiveLock::Acquire(root + "/none", 0, err).Held());
   EXPECT_EQ(err, 53);
+}
+
+// Waits between tries sleep and grow longer, and a hang-up ends the wait
+// at once.
+TEST_F(Tree, LockWaitSleepsBetweenTriesAndEndsAtAHangUp) {
+  const std::string path = root + "/bbs/plain";
+  int16_t err = -1;
+  ExclusiveLock held = ExclusiveLock::Acquire(path, 0, err);
+  ASSERT_TRUE(held.Held());
+
+  int tries = 0;
+  EXPECT_FALSE(ExclusiveLock::Acquire(path, 500, err, [&] { ++tries; }).Held());
+  EXPECT_EQ(err, 70);
+  EXPECT_GE(tries, 1);
+  EXPECT_LE(tries, 10) << "not a try every few milliseconds";
+
+  tries = 0;
+  EXPECT_FALSE(ExclusiveLock::Acquire(path, 60'000, err, [&] {
+                 if (++tries == 3) MarkHangupForTest(true);
+               }).Held());
+  MarkHangupForTest(false);
+  EXPECT_EQ(err, 70);
+  EXPECT_EQ(tries, 3) << "no try after the hang-up";
+
+  struct Ended {};
+  EXPECT_THROW(ExclusiveLock::Acquire(path, 60'000, err, [] { throw Ended{}; }), Ended);
 }
 
 TEST_F(Tree, ReplaceKeepsModeAndLeavesNoTemporary) {
