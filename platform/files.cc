@@ -17,6 +17,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/diagnostic.h"
+#include "platform/file_fault.h"
 #include "platform/signals.h"
 
 namespace lintel::platform {
@@ -68,6 +70,33 @@ int64_t NowMs() {
 void PauseMs(int ms) {
   pollfd wake{.fd = HangupWakeFd(), .events = POLLIN, .revents = 0};
   (void)poll(&wake, 1, ms);
+}
+
+// Writes content over the start of an existing file and cuts it there. Not
+// crash-safe: only for a file whose directory cannot take a replacement.
+int16_t RewriteInPlace(const std::string& linuxPath, std::string_view content) {
+  int16_t err = 0;
+  FileHandle handle = OpenFile(linuxPath, OpenHow::ReadWrite, err);
+  if (err != 0) return err;
+  if ((err = handle.WriteAt(0, content.data(), content.size())) != 0) return err;
+  if ((err = handle.Truncate(static_cast<int64_t>(content.size()))) != 0) return err;
+  return handle.Sync();
+}
+
+// A refusal by the directory rather than by the file: the file itself may
+// still be writable.
+bool DirectoryRefused(int err) { return err == EACCES || err == EPERM; }
+
+int16_t RewriteInPlaceInstead(const std::string& linuxPath, std::string_view content) {
+  const int16_t err = RewriteInPlace(linuxPath, content);
+  if (err == 0) {
+    const std::string path = AbsolutePath(linuxPath);
+    Diagnostic("the directory " + path.substr(0, path.rfind('/')) + " takes no new file, so " +
+               path +
+               " was rewritten in place, which a crash could leave half written: let the "
+               "door's user write there");
+  }
+  return err;
 }
 
 }  // namespace
@@ -361,7 +390,9 @@ int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view con
                 std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp");
     do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno != EEXIST) return ErrnoToDoorError(errno, false);
+    if (fd >= 0 || errno == EEXIST) continue;
+    if (hadOld && DirectoryRefused(errno)) return RewriteInPlaceInstead(linuxPath, content);
+    return ErrnoToDoorError(errno, false);
   }
   if (fd < 0) return kPathFileAccess;
 
@@ -371,11 +402,25 @@ int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view con
     ::unlink(temp.c_str());
     return err;
   };
-  if (hadOld) (void)fchmod(fd, old.st_mode & 07777);
+  if (hadOld) {
+    // Owner and group as far as this user may give them (root: both; others:
+    // a group they belong to), then the mode, which a change of owner clears
+    // of its set-id bits.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0)
+      (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)fchmod(fd, old.st_mode & 07777);
+  }
   if (int16_t err = handle.Write(content.data(), content.size())) return fail(err);
   if (int16_t err = handle.Sync()) return fail(err);
   handle.Close();
-  if (::rename(temp.c_str(), linuxPath.c_str()) != 0) return fail(ErrnoToDoorError(errno, false));
+  if (::rename(temp.c_str(), linuxPath.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    // A sticky directory lets this user add the temporary file but not put
+    // it over another user's file.
+    if (hadOld && DirectoryRefused(err)) return RewriteInPlaceInstead(linuxPath, content);
+    return ErrnoToDoorError(err, false);
+  }
 
   // The rename itself must reach the disk too.
   int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -98,7 +98,10 @@ class ExclusiveLock {
 };
 
 // Writes the whole content to a temporary file beside linuxPath, flushes it
-// to disk and renames it over linuxPath. 0 or the door's error number.
+// to disk and renames it over linuxPath, keeping the old file's mode, owner
+// and group. Where the directory refuses that but the file is writable, the
+// file is rewritten in place instead, with a diagnostic. 0 or the door's
+// error number.
 int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view content);
 
 }  // namespace lintel::platform

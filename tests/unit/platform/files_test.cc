@@ -5,10 +5,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -260,6 +262,59 @@ TEST_F(Tree, ReplaceKeepsModeAndLeavesNoTemporary) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(std::distance(fs::directory_iterator(root + "/bbs"), fs::directory_iterator()), 2);
+}
+
+TEST_F(Tree, ReplaceKeepsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  const std::string path = root + "/bbs/plain";
+  ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(path.c_str(), 02664), 0);
+  ASSERT_EQ(ReplaceFileAtomically(path, "replaced"), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 02664u);
+}
+
+// A directory that takes no new file, with one file the door may write and
+// one it may not: the first is rewritten where it lies, the second refused.
+// As root, whom permissions do not stop, the replace runs as nobody in a
+// directory of root's; as anyone else, the directory is made read-only.
+TEST_F(Tree, ReplaceInADirectoryThatTakesNoNewFileRewritesInPlace) {
+  const bool asRoot = geteuid() == 0;
+  const std::string dir = root + "/locked";
+  fs::create_directories(dir);
+  const std::string writable = dir + "/BECK!.USR", closed = dir + "/DOOR.SYS";
+  WriteBytes(writable, "an older and longer table\r\n");
+  WriteBytes(closed, "kept\r\n");
+  ASSERT_EQ(chmod(writable.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(closed.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.c_str(), asRoot ? 0755 : 0555), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(writable.c_str(), &before), 0);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    if (asRoot && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(100);
+    const int first = ReplaceFileAtomically(writable, "new\r\n");
+    const int second = ReplaceFileAtomically(closed, "lost\r\n");
+    _exit(first * 10 + (second == 75 ? 1 : 0));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(dir.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "the writable file replaced (0), the other refused (75)";
+  EXPECT_EQ(ReadBytes(writable), "new\r\n");
+  EXPECT_EQ(ReadBytes(closed), "kept\r\n");
+  struct stat after {};
+  ASSERT_EQ(stat(writable.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 TEST_F(Tree, ReplaceFailureLeavesOldAndNoTemporary) {
