@@ -20,9 +20,20 @@ struct CreditLine {
 };
 constexpr CreditLine kCredits[] = {
     {.row = 17, .column = 12, .text = "The Beckon team"},
-    {.row = 18, .column = 7, .text = "door and Lintel toolkit"},
+    {.row = 18, .column = 7, .text = "door & Lintel toolkit"},
     {.row = 19, .column = 12, .text = "for Linux BBSes"},
 };
+
+// At most this many keys are discarded, so that a flood cannot hold the door here.
+constexpr int kMostKeysDiscarded = 4096;
+
+// What the caller or the sysop typed before the plea was shown is no answer to it.
+void DiscardTypeAhead(lintel::Door& door) {
+  door.line.FlushInput();
+  lintel::CheckEvents(door);
+  for (int i = 0; i < kMostKeysDiscarded && !door.keyboard.ReadKey().empty(); ++i) {
+  }
+}
 
 void PleaLine(lintel::Door& door, const std::string& text, int16_t row) {
   lintel::ShowText(door, text, 1, 7, /*blink=*/0, /*bell=*/0, row, /*column=*/40,
@@ -50,6 +61,7 @@ void ShowPleaScreen(lintel::Door& door, const PlayCountTable& table) {
   PleaLine(door, "this door " + lintel::Digits(table.CallerCount()) + " time(s) so far.", 16);
   PleaLine(door, "How about contributing to help", 17);
   PleaLine(door, "register this fine door program?", 18);
+  DiscardTypeAhead(door);
   lintel::PressEnterPrompt(door);
   lintel::CheckEvents(door);
   lintel::ClearScreen(door, 0);

@@ -10,6 +10,9 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
+#include "door/carrier.h"
+#include "platform/line/charset.h"
+#include "platform/os/file_fault.h"
 #include "platform/os/files.h"
 
 namespace beckon {
@@ -21,6 +24,39 @@ constexpr const char* kCountFile = "BECK!.USR";
 // Another node may hold the count file while it rewrites it; wait that long.
 constexpr int kLockWaitMs = 10'000;
 
+// What the sysop does when one of the door's own files is missing or ends
+// before its first line.
+struct FileAdvice {
+  const char* file;
+  const char* fix;
+};
+constexpr FileAdvice kAdvice[] = {
+    {.file = kModeFile, .fix = "create it holding the plea mode: 0 (every run), 5 or 10"},
+    {.file = kExemptFile, .fix = "create it, empty or with the callers never counted, one a line"},
+    {.file = kCountFile, .fix = "create it holding 0"},
+};
+
+// Runs f; a missing or empty file of the door's own gets the fix added to its message.
+template <class F>
+decltype(auto) WithAdvice(const char* file, F&& f) {
+  try {
+    return f();
+  } catch (lintel::DoorError& e) {
+    if (e.errNumber == lintel::kFileNotFound || e.errNumber == lintel::kInputPastEnd) {
+      for (const FileAdvice& a : kAdvice) {
+        if (a.file == file) e.detail.append(": ").append(a.fix);
+      }
+    }
+    throw;
+  }
+}
+
+// A name as the door shows it: one written in UTF-8 (a Linux editor, a
+// UTF-8 drop file) is the same name as in code page 437.
+std::string AsShown(const std::string& name) {
+  return lintel::platform::Utf8TextAsCp437(name).value_or(name);
+}
+
 float ReadPleaMode() {
   auto file = lintel::TextRecordFile::OpenForInput(kModeFile, lintel::Sharing::Exclusive);
   float mode = file.ReadNumber();
@@ -30,20 +66,30 @@ float ReadPleaMode() {
 
 bool IsExempt(const std::string& callerName) {
   auto file = lintel::TextRecordFile::OpenForInput(kExemptFile, lintel::Sharing::Exclusive);
-  const std::string wanted = lintel::UpperCase(callerName);
+  const std::string wanted = lintel::UpperCase(AsShown(callerName));
   while (!file.AtEnd()) {
-    if (lintel::UpperCase(file.ReadLine()) == wanted) return true;
+    if (lintel::UpperCase(AsShown(file.ReadLine())) == wanted) return true;
   }
   file.Close();
   return false;
 }
 
-lintel::platform::ExclusiveLock LockCountFile() {
+// A caller who hangs up, or a BBS that signals it, while another node holds
+// the file ends the call at once, uncounted.
+lintel::platform::ExclusiveLock LockCountFile(lintel::Door& door) {
+  using lintel::platform::DescribeFileFault;
+  using lintel::platform::FileAction;
   auto resolved = lintel::platform::ResolvePath(kCountFile, false);
-  if (resolved.errNumber != 0) lintel::RaiseDoorError(resolved.errNumber, kCountFile);
+  if (resolved.errNumber != 0) {
+    lintel::RaiseDoorError(resolved.errNumber,
+                           DescribeFileFault(kCountFile, resolved.errNumber, FileAction::Read));
+  }
   int16_t err = 0;
-  auto lock = lintel::platform::ExclusiveLock::Acquire(resolved.path, kLockWaitMs, err);
-  if (err != 0) lintel::RaiseDoorError(err, std::string("locking ") + kCountFile);
+  auto lock = lintel::platform::ExclusiveLock::Acquire(resolved.path, kLockWaitMs, err, [&door] {
+    if (door.line.NoCarrier() != 0) lintel::CarrierLost(door);
+    lintel::CheckEvents(door);
+  });
+  if (err != 0) lintel::RaiseDoorError(err, DescribeFileFault(kCountFile, err, FileAction::Lock));
   return lock;
 }
 
@@ -63,7 +109,9 @@ void PlayCountTable::Load(lintel::TextRecordFile& file) {
 }
 
 int PlayCountTable::Find(const std::string& name) const {
-  auto it = std::find(names.begin(), names.end(), name);
+  const std::string wanted = AsShown(name);
+  auto it = std::find_if(names.begin(), names.end(),
+                         [&](const std::string& n) { return AsShown(n) == wanted; });
   return it == names.end() ? 0 : static_cast<int>(it - names.begin()) + 1;
 }
 
@@ -95,14 +143,16 @@ std::string StoredName(const std::string& callerName) {
 }
 
 CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
-  const float pleaMode = ReadPleaMode();
-  if (IsExempt(door.state.callerName)) return CountVerdict::Leave;
+  const float pleaMode = WithAdvice(kModeFile, [] { return ReadPleaMode(); });
+  if (WithAdvice(kExemptFile, [&] { return IsExempt(door.state.callerName); }))
+    return CountVerdict::Leave;
 
   // Held from the first read to the rename of the new file.
-  auto lock = LockCountFile();
+  auto lock = WithAdvice(kCountFile, [&door] { return LockCountFile(door); });
   {
-    auto file = lintel::TextRecordFile::OpenForInput(kCountFile, lintel::Sharing::Exclusive);
-    table.entryCount = file.ReadNumber();
+    auto file = WithAdvice(kCountFile,
+                           [] { return lintel::TextRecordFile::OpenForInput(kCountFile, lintel::Sharing::Exclusive); });
+    table.entryCount = WithAdvice(kCountFile, [&] { return file.ReadNumber(); });
     if (table.entryCount > kMaxEntries) return CountVerdict::Leave;
     table.Load(file);
     file.Close();

@@ -24,7 +24,8 @@ struct PlayCountTable {
 
   // Reads the entry count and that many entries; the caller checks the limit.
   void Load(lintel::TextRecordFile& file);
-  // The number of the first entry whose name equals name byte for byte, or 0.
+  // The number of the first entry whose name is name as the door shows it
+  // (UTF-8 and code page 437 alike), or 0.
   int Find(const std::string& name) const;
   // Adds name with count 1 and returns its entry number.
   int Add(const std::string& name);

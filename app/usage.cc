@@ -22,13 +22,17 @@ const char* UsageText() {
          "                          fd:N, tcp:HOST:PORT or a device path\n"
          "  LINTEL_CONSOLE          the sysop's screen: tty, a terminal device, or none\n"
          "  LINTEL_DRIVE_<X>        the directory behind DOS drive X:\n"
-         "  LINTEL_TELNET           on / off: telnet on the line\n"
+         "  LINTEL_TELNET           on / off (yes / no, 1 / 0): telnet on the line\n"
          "  LINTEL_CHARSET          cp437 (default) or utf-8 for the caller\n"
+         "  LINTEL_LOG              a file that gets every diagnostic line, appended\n"
+         "  BBSDEV_DRP              the BBSDEV.DRP to read in place of CONFIG's drop file\n"
          "  IRQ, PCBDRIVE, PCBDIR, PCBDAT, COMSPEC  as the BBS sets them\n"
          "\n"
-         "Exit code 0 on every end; errors are logged to LINTEL.ERR.\n";
+         "Exit code 0 on every end; errors are logged to LINTEL.ERR. See beckon(1).\n";
 }
 
-const char* VersionText() { return "Beckon! v1.00 (Lintel door toolkit)\n"; }
+const char* VersionText() {
+  return "beckon " BECKON_VERSION " (Beckon! v1.00, Lintel door toolkit)\n";
+}
 
 }  // namespace beckon

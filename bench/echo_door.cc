@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   platform::SystemClock clock;
   platform::SystemSerialPort line(dos);
   platform::LocalScreen local;
-  platform::ConsoleChoice console = platform::SelectConsole("none", true, clock);
+  platform::ConsoleChoice console = platform::SelectConsole("none", {}, clock);
   platform::CarrierLossEvent carrier;
   Door door(state, clock, line, *console.keyboard, local, dos, carrier);
   line.SetCarrierEvent(&carrier);

@@ -27,10 +27,12 @@ void ReportError(Door& door, int16_t errNumber, int16_t errLine, std::string_vie
   ShowErrorMessage(door, errNumber);
 
   std::string message = "error " + std::to_string(errNumber) + " (" +
-                        std::string(ErrorText(errNumber)) + ") at line " +
-                        std::to_string(errLine);
+                        std::string(ErrorText(errNumber)) + ") at line " + std::to_string(errLine);
   if (!detail.empty()) message.append(": ").append(detail);
   platform::Diagnostic(message);
+  // The sysop's screen goes when the terminal is given back; the message and why stay.
+  platform::Diagnostics().SetTrapMessage(std::string(ErrorText(errNumber)) + "  Aborting.......",
+                                         message);
 
   // The log is the trap's last word: when it cannot be written the message
   // has been shown already, and the door still ends in order.

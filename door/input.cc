@@ -55,12 +55,6 @@ const char* ArrowFor(int16_t code) {
   return nullptr;
 }
 
-int16_t EffectiveTimeout(Door& door) {
-  if (door.testKeyboardTimeout > 0) return door.testKeyboardTimeout;
-  if (door.state.keyboardTimeout < 60) door.state.keyboardTimeout = 300;
-  return door.state.keyboardTimeout;
-}
-
 bool TrueLocalCall(const DoorState& s) { return s.localMode != 0 && s.baudRate == "LOCAL"; }
 
 // Milliseconds from now until the start of the second `ahead` seconds on.
@@ -84,7 +78,7 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
   };
   // The keyboard timeout fires once idle exceeds it.
   const int32_t idle = Elapsed(now, s.lastActivitySecond);
-  consider(EffectiveTimeout(door) + 1 - idle);
+  consider(KeyboardTimeoutSeconds(door) + 1 - idle);
   // The serial refresh windows open at 50 and 110 seconds of idle time.
   if (!TrueLocalCall(s)) {
     for (int32_t edge : {50, 110}) consider(edge - idle);
@@ -167,6 +161,25 @@ void FinishInput(Door& door) {
   NewLines(door, 1);
 }
 
+// A caller's byte that no rule of the loop acts on: NUL (no key), the
+// controls other than Backspace and Enter, anything above ASCII, and
+// Backspace with nothing to erase.
+bool IgnoredByte(uint8_t b, bool nothingTyped) {
+  if (b == 8) return nothingTyped;
+  return b != 13 && (b < 32 || b > 127);
+}
+
+// The caller's byte for this pass. A run of ignored bytes is dropped in one
+// pass, as far as the driver has them, so a caller sending nothing else
+// costs a pass per buffer rather than per byte; the pass sees the byte that
+// ends the run.
+uint8_t NextCallerByte(Door& door) {
+  const bool nothingTyped = door.state.inputResult.empty();
+  uint8_t b = door.line.ReadByte();
+  while (IgnoredByte(b, nothingTyped) && door.line.HasBufferedInput()) b = door.line.ReadByte();
+  return b;
+}
+
 bool IsByte(const std::string& key, uint8_t b) {
   return key.size() == 1 && static_cast<uint8_t>(key[0]) == b;
 }
@@ -176,6 +189,12 @@ bool AboveAscii(const std::string& key) {
 }
 
 }  // namespace
+
+int16_t KeyboardTimeoutSeconds(Door& door) {
+  if (door.testKeyboardTimeout > 0) return door.testKeyboardTimeout;
+  if (door.state.keyboardTimeout < 60) door.state.keyboardTimeout = 300;
+  return door.state.keyboardTimeout;
+}
 
 int16_t DecodeKey(Door& door, const std::string& keyText) {
   const auto first = keyText.size() > 0 ? static_cast<uint8_t>(keyText[0]) : 0u;
@@ -190,7 +209,7 @@ void CheckTime(Door& door, int32_t lastActivity) {
   Labelled(150, [&] {
     if (lastActivity < 1) lastActivity = SecondsOfDay(door);
     const int32_t idle = Elapsed(SecondsOfDay(door), lastActivity);
-    const int16_t timeout = EffectiveTimeout(door);
+    const int16_t timeout = KeyboardTimeoutSeconds(door);
     if (idle > timeout) {
       NewLines(door, 2);
       CheckEvents(door);
@@ -235,6 +254,7 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
   s.inputResult.clear();
   s.lastActivitySecond = SecondsOfDay(door);
   const int32_t inputStart = SecondsOfDay(door);
+  door.line.SetSendStallLimit(KeyboardTimeoutSeconds(door) * 1000);
   CheckEvents(door);
 
   for (;;) {
@@ -250,7 +270,7 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
     std::string callerKey;
     if (s.localMode == 0) {
       if (door.line.NoCarrier() != 0) CarrierLost(door);
-      uint8_t b = door.line.ReadByte();
+      uint8_t b = NextCallerByte(door);
       CheckEvents(door);
       if (b != 0) callerKey.assign(1, static_cast<char>(b));
     }

@@ -16,6 +16,11 @@ namespace lintel {
 void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
               int16_t background);
 
+// The keyboard timeout in force, in seconds: the test hook's when set, else
+// keyboardTimeout, which below 60 is taken as 300. A send that the line
+// takes nothing of for this long is a lost carrier as well.
+int16_t KeyboardTimeoutSeconds(Door& door);
+
 // Keyboard timeout, time limit and serial refresh, measured from lastActivity.
 void CheckTime(Door& door, int32_t lastActivity);
 

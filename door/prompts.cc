@@ -62,7 +62,9 @@ void DetectAnsi(Door& door) {
     const int fds[1] = {door.line.WaitFd()};
     bool bracket = false, replied = false;
     while (!replied) {
-      while (!replied && door.line.InputWaiting() != 0) {
+      // A caller who never stops sending still gets the two seconds only.
+      while (!replied && door.line.InputWaiting() != 0 && door.clock.MonotonicMs() < deadline &&
+             !platform::HangupSignalled()) {
         const uint8_t b = door.line.ReadByte();
         if (b == '[') bracket = true;
         replied = bracket && b == 'R';

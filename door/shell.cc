@@ -39,13 +39,21 @@ void SysopShell(Door& door) {
     door.local.Clear();
     door.local.Present();
     if (!door.local.HasTerminal()) {
-      RaiseDoorError(kDeviceUnavailable, "no terminal for the sysop's shell");
+      RaiseDoorError(kDeviceUnavailable,
+                     "F5: no terminal for the sysop's shell: name one with LINTEL_CONSOLE");
     }
     const std::string program = ShellProgram(door);
+    // The shell is the sysop's: the terminal the screen is drawn on, keys included.
+    const int terminal = door.local.TerminalFd();
+    const int keys = door.keyboard.WaitFd();
     door.local.SuspendTerminal();
-    const bool started = platform::RunInteractive(program);
+    const bool started = platform::RunInteractive(program, keys >= 0 ? keys : terminal, terminal);
     door.local.ResumeTerminal();
-    if (!started) RaiseDoorError(kFileNotFound, "cannot start the shell " + program);
+    if (!started) {
+      RaiseDoorError(kFileNotFound, "F5: cannot start the shell " + program +
+                                        " (COMSPEC, else SHELL, else /bin/sh): name a program "
+                                        "that can be run");
+    }
     door.local.Clear();
     s.lastActivitySecond = SecondsOfDay(door);
     ClearScreen(door, 0);

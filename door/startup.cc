@@ -9,18 +9,25 @@
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
 #include "door/carrier.h"
+#include "door/config_line.h"
+#include "door/input.h"
 #include "door/shutdown.h"
 #include "dropfile/bbsdev.h"
 #include "dropfile/select.h"
 #include "platform/os/diagnostic.h"
+#include "platform/os/file_fault.h"
+#include "platform/os/files.h"
 #include "screen/clear.h"
+#include "screen/status_line.h"
 
 namespace lintel {
 namespace {
 
-void ReplaceFirst(std::string& text, const std::string& marker, const std::string& value) {
-  size_t at = text.find(marker);
-  if (at != std::string::npos) text.replace(at, marker.size(), value);
+
+// A message that starts with the door's own form of a path starts with the
+// form the sysop wrote instead; the paths tried stay as they were.
+void InSysopsWords(std::string& text, const std::string& doorForm, const std::string& written) {
+  if (!doorForm.empty() && text.starts_with(doorForm)) text.replace(0, doorForm.size(), written);
 }
 
 [[noreturn]] void OldDos(Door& door) {
@@ -38,14 +45,16 @@ void ReplaceFirst(std::string& text, const std::string& marker, const std::strin
   door.local.Bell();
   door.local.SetCursor(20, 20);
   door.local.Print("No Configuration file has been specified!");
+  const std::string program = platform::ProgramName().empty() ? "door" : platform::ProgramName();
   platform::Diagnostic(
-      "No Configuration file has been specified! (the command line names it: DOOR.CFG [/n])");
+      "No Configuration file has been specified! Name it on the door's command line in the "
+      "BBS's door setup (" + program + " DOOR.CFG [/n])");
   Delay(door, 3);
   door.local.Present();
   EndProgram();
 }
 
-void ReadConfiguration(Door& door, const std::string& configName) {
+void ReadConfigurationLines(Door& door, const std::string& configName) {
   DoorState& s = door.state;
   door.configFile = TextRecordFile::OpenForInput(configName, Sharing::Shared);
   std::string line1 = door.configFile.ReadLine();
@@ -53,10 +62,62 @@ void ReadConfiguration(Door& door, const std::string& configName) {
   // Lines 3 and 4, the sysop's name, must be there but play no further part.
   door.configFile.ReadLine();
   door.configFile.ReadLine();
-  s.dropFilePath = UpperCase(Trim(line1));
-  ReplaceFirst(s.dropFilePath, "%PCBDRIVE%", door.dos.GetEnv("PCBDRIVE"));
-  ReplaceFirst(s.dropFilePath, "%PCBDIR%", door.dos.GetEnv("PCBDIR"));
+  door.dropFileLine = Trim(line1);
+  const DropFilePath drop = DropFilePathFromLine(line1, door.dos);
+  s.dropFilePath = drop.path;
+  for (const std::string& name : drop.unset) {
+    platform::Warning("line 1 of " + door.configName + ": " + name +
+                      " is not set in the door's environment, so it stays as written");
+  }
   s.bbsName = Trim(line2);
+}
+
+void ReadConfiguration(Door& door, const std::string& configName) {
+  try {
+    ReadConfigurationLines(door, configName);
+  } catch (DoorError& e) {
+    if (e.detail ==
+        platform::DescribeFileFault(configName, e.errNumber, platform::FileAction::Read))
+      e.detail =
+          platform::DescribeFileFault(door.configName, e.errNumber, platform::FileAction::Read);
+    InSysopsWords(e.detail, configName, door.configName);
+    if (e.errNumber == kInputPastEnd) {
+      e.detail +=
+          "; a configuration file has 4 lines: the drop file's path, the BBS's name, "
+          "and the sysop's first and last name";
+    } else if (e.errNumber == kFileNotFound || e.errNumber == kPathNotFound) {
+      e.detail +=
+          ": the door's command line names it, relative to the directory the BBS "
+          "starts the door in";
+    }
+    throw;
+  }
+}
+
+// The drop file is where the configuration's first line says: a failure
+// there names that line as the sysop wrote it.
+void ReadTheDropFile(Door& door) {
+  DoorState& s = door.state;
+  try {
+    ReadDropFile(door, s.dropFilePath);
+  } catch (DoorError& e) {
+    const std::string written = DropFilePathFromLine(door.dropFileLine, door.dos).written;
+    const std::string line = "line 1 of " + door.configName;
+    if (e.detail ==
+        platform::DescribeFileFault(s.dropFilePath, e.errNumber, platform::FileAction::Read)) {
+      // The drop file itself, said again in the sysop's letters; a drive
+      // without its setting says its own fix.
+      e.detail = platform::DescribeFileFault(written, e.errNumber, platform::FileAction::Read);
+      if (e.detail.find(": set LINTEL_DRIVE_") == std::string::npos) {
+        e.detail += ": make " + line + " (" + door.dropFileLine +
+                    ") the path where the BBS writes its drop file";
+      }
+    } else {
+      InSysopsWords(e.detail, s.dropFilePath, written);
+      e.detail += "; " + line + " names the drop file as " + door.dropFileLine;
+    }
+    throw;
+  }
 }
 
 }  // namespace
@@ -90,6 +151,7 @@ void DoorStartup(Door& door) {
   CommandTail tail = Labelled(
       20, [&] { return ParseCommandTail(door.dos.CommandTail(), door.dos.GetEnv("IRQ")); });
   if (tail.irqGiven) s.irq = tail.irq;
+  door.configName = ParseCommandTail(door.dos.TypedTail(), {}).configName;
   if (tail.configName.empty()) NoConfiguration(door);
 
   Labelled(30, [&] { ReadConfiguration(door, tail.configName); });
@@ -100,7 +162,7 @@ void DoorStartup(Door& door) {
   Labelled(40, [&] {
     const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
     if (bbsdev.empty())
-      ReadDropFile(door, s.dropFilePath);
+      ReadTheDropFile(door);
     else
       ReadBbsdevDrp(door, bbsdev);
   });
@@ -111,6 +173,9 @@ void DoorStartup(Door& door) {
     if (blank != std::string::npos) s.firstName = s.callerName.substr(0, blank);
   }
   s.localMode = s.baudRate == "LOCAL" ? 1 : 0;
+  // The time check reads minutesLeft from the first key on; with the local
+  // display off no status update would have worked it out yet.
+  RecomputeTimeFigures(door);
   if (door.lineDecided) door.lineDecided(door);
 
   if (s.localMode == 1) {
@@ -122,6 +187,7 @@ void DoorStartup(Door& door) {
     door.line.SetDefaults(door.lineDefaults);
     platform::OpenResult opened = door.line.Open(s.comPort, s.irq, 8, 0, 0, 2);
     if (!opened.ok()) RaiseDoorError(opened.errNumber, opened.detail);
+    door.line.SetSendStallLimit(KeyboardTimeoutSeconds(door) * 1000);
   });
   ArmCarrierEvent(door);
   ClearScreen(door, 0);

@@ -208,12 +208,6 @@ int16_t MinutesUntil(Door& door, const std::string& logoff) {
   return static_cast<int16_t>(std::min<int64_t>(seconds / 60, kNoLimitMinutes));
 }
 
-// A byte order mark in front of the version is no part of it.
-std::string WithoutByteOrderMark(const std::string& line) {
-  constexpr std::string_view kMark = "\xEF\xBB\xBF";
-  return line.starts_with(kMark) ? Trim(line.substr(kMark.size())) : line;
-}
-
 // Decodes the character at text[at]; returns the bytes it took (at least
 // one), with codePoint empty when they are no well-formed character.
 size_t DecodeOne(std::string_view text, size_t at, std::optional<char32_t>& codePoint) {
@@ -267,7 +261,7 @@ void ReadBbsdevDrp(Door& door, const std::string& path) {
     std::vector<std::string> lines = Labelled(
         2960, [&] { return ReadTextLines(door, path, kBbsdevLines, MissingLines::Empty, 0); });
     Labelled(2970, [&] {
-      CheckVersion(door, WithoutByteOrderMark(lines[0]));
+      CheckVersion(door, lines[0]);
       ReadConnection(door, lines[1], lines[2]);
     });
     Labelled(2980, [&] { ApplyLines(s, kLines, lines); });

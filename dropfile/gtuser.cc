@@ -52,7 +52,8 @@ std::array<size_t, 9> FindBlanks(const std::string& line) {
   for (size_t i = 0; i < blanks.size(); ++i) {
     size_t at = line.find(' ', i == 0 ? 0 : from + kSearchFrom[i]);
     if (at == std::string::npos) {
-      RaiseDoorError(kIllegalFunctionCall, "GTUSER.BBS has fewer than nine blanks");
+      RaiseDoorError(kIllegalFunctionCall,
+                     "GTUSER.BBS has fewer than the nine blanks between its ten items");
     }
     blanks[i] = at;
     from = at;

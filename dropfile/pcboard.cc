@@ -21,6 +21,8 @@
 #include "door/base/text_record_file.h"
 #include "dropfile/local_message.h"
 #include "dropfile/text_rules.h"
+#include "platform/os/diagnostic.h"
+#include "platform/os/file_fault.h"
 #include "platform/os/files.h"
 
 namespace lintel {
@@ -174,17 +176,25 @@ void ReadWholeRecord(const std::string& dosPath, int64_t offset, MutableBytes ou
                      int16_t shortError) {
   size_t got = 0;
   int16_t err = ReadBytes(dosPath, offset, out, got);
-  if (err != 0) RaiseDoorError(err, dosPath);
-  if (got < out.size()) RaiseDoorError(shortError, dosPath);
+  if (err != 0)
+    RaiseDoorError(err, platform::DescribeFileFault(dosPath, err, platform::FileAction::Read));
+  if (got < out.size()) {
+    RaiseDoorError(shortError, dosPath + " holds no whole record of " + std::to_string(out.size()) +
+                                   " bytes at byte " + std::to_string(offset));
+  }
 }
 
 void WriteRecordAt(const std::string& dosPath, int64_t offset, Bytes record) {
   platform::Resolved where = platform::ResolvePath(dosPath, true);
-  if (where.errNumber != 0) RaiseDoorError(where.errNumber, dosPath);
+  if (where.errNumber != 0) {
+    RaiseDoorError(where.errNumber, platform::DescribeFileFault(dosPath, where.errNumber,
+                                                                platform::FileAction::Write));
+  }
   int16_t err = 0;
   platform::FileHandle file = platform::OpenFile(where.path, platform::OpenHow::ReadWrite, err);
   if (err == 0) err = file.WriteAt(offset, record.data(), record.size());
-  if (err != 0) RaiseDoorError(err, dosPath);
+  if (err != 0)
+    RaiseDoorError(err, platform::DescribeFileFault(dosPath, err, platform::FileAction::Write));
 }
 
 int16_t MinusOneFlag(Bytes r, Field f) { return GetText(r, f) == "-1" ? -1 : 0; }
@@ -195,9 +205,16 @@ void FillFromPcboardSys(Door& door, const std::string& path, const std::string& 
   auto& record = s.pcboardSysRecord;
   size_t got = 0;
   int16_t err = Labelled(2810, [&] { return ReadBytes(path, 0, record, got); });
-  if (err != 0 && err != kFileNotFound) RaiseDoorError(err, path);
+  if (err != 0 && err != kFileNotFound) {
+    RaiseDoorError(err, platform::DescribeFileFault(path, err, platform::FileAction::Read));
+  }
   if (err == kFileNotFound || got < record.size()) {
     ShowLocalMessage(door, tooShortText);
+    platform::Diagnostic(
+        tooShortText + ": " +
+        (err != 0 ? platform::DescribeFileFault(path, err, platform::FileAction::Read)
+                  : path + " holds " + std::to_string(got) + " bytes, and PCBOARD.SYS has " +
+                        std::to_string(record.size())));
     EndProgram();
   }
   Labelled(2820, [&] {
@@ -206,7 +223,12 @@ void FillFromPcboardSys(Door& door, const std::string& path, const std::string& 
     s.baudRate = UpperCase(Trim(GetText(record, kConnectSpeed)));
     s.lockedBaudRate = Trim(GetText(record, kPortSpeed));
     // A blank connect speed: the BBS did not mean the door to run.
-    if (s.baudRate.empty()) EndProgram();
+    if (s.baudRate.empty()) {
+      platform::Diagnostic(path +
+                           " has no connect speed: the BBS wrote it for no call, so the "
+                           "door ends at once");
+      EndProgram();
+    }
     s.localDisplay = MinusOneFlag(record, kLocalDisplay);
     s.printerOn = MinusOneFlag(record, kPrinterOn);
     s.pageBell = MinusOneFlag(record, kPageBell);
@@ -326,7 +348,11 @@ void ReadPcboardUser(Door& door) {
   Labelled(2890, [&] {
     using namespace pcbuser;
     DoorState& s = door.state;
-    if (s.userRecordNumber < 1) RaiseDoorError(kBadRecordNumber, s.usersSysPath);
+    if (s.userRecordNumber < 1) {
+      RaiseDoorError(kBadRecordNumber, "the caller's record number " +
+                                           std::to_string(s.userRecordNumber) + " in " +
+                                           s.usersSysPath + " is below 1");
+    }
     std::array<uint8_t, kRecordSize> record{};
     // A record that the user file does not hold whole is as bad as a number below 1.
     ReadWholeRecord(s.usersSysPath, static_cast<int64_t>(kRecordSize) * (s.userRecordNumber - 1),

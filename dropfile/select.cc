@@ -22,6 +22,7 @@
 #include "dropfile/local_message.h"
 #include "dropfile/text_rules.h"
 #include "dropfile/userinfo.h"
+#include "platform/os/diagnostic.h"
 
 namespace lintel {
 namespace {
@@ -42,17 +43,28 @@ constexpr TooShortRule kTooShort[] = {
     {.kind = DorinfoDef, .foreground = kLightRed, .pauseMs = 0},
 };
 
-[[noreturn]] void RefuseShortFile(Door& door, const std::string& path) {
+[[noreturn]] void RefuseShortFile(Door& door, const std::string& path, int32_t size,
+                                  int32_t minimumSize) {
   TooShortRule rule{.kind = NoDropFile, .foreground = -1, .pauseMs = 0};
   for (const TooShortRule& r : kTooShort) {
     if (r.kind == door.state.dropFileKind) rule = r;
   }
   ShowLocalMessage(door, "Error reading " + path, rule.foreground, kBlack);
+  platform::Diagnostic("Error reading " + path + ": it holds " + std::to_string(size) +
+                       " bytes, and a drop file of its kind has at least " +
+                       std::to_string(minimumSize) +
+                       ": the BBS wrote it empty or cut short; line 1 of " + door.configName +
+                       " names it as " + door.dropFileLine);
   if (rule.pauseMs > 0) PauseForKey(door, rule.pauseMs);
   EndProgram();
 }
 
 [[noreturn]] void ConfigurationError(Door& door) {
+  platform::Diagnostic("Configuration error! No format is known for " + door.dropFileLine +
+                       " (line 1 of " + door.configName +
+                       "): name one of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
+                       "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or "
+                       "DOOR32.SYS there, or set BBSDEV_DRP to the path of a BBSDEV.DRP");
   door.local.Bell();
   door.local.Print("\r\n");
   door.local.Print(
@@ -118,11 +130,10 @@ void ReadDropFile(Door& door, const std::string& path) {
 std::vector<std::string> ReadTextLines(Door& door, const std::string& path, int16_t count,
                                        MissingLines missing, int32_t minimumSize) {
   return Labelled(2050, [&] {
-    TextRecordFile file =
-        Labelled(2060, [&] { return TextRecordFile::OpenForInput(path, Sharing::Shared); });
-    if (minimumSize > 0 && file.Length() < minimumSize) {
+    TextRecordFile file = Labelled(2060, [&] { return TextRecordFile::OpenForInput(path, Sharing::Shared); });
+    if (const int32_t size = file.Length(); minimumSize > 0 && size < minimumSize) {
       file.Close();
-      RefuseShortFile(door, path);
+      RefuseShortFile(door, path, size, minimumSize);
     }
     std::vector<std::string> lines(static_cast<size_t>(count > 0 ? count : 0));
     Labelled(2070, [&] {
@@ -154,6 +165,9 @@ void WriteDropFile(Door& door) {
         case BbsdevDrp: return;
         default:
           ShowLocalMessage(door, "Error writing System File!!");
+          platform::Diagnostic(
+              "Error writing System File!!: no drop file was read, so none is "
+              "written back");
           Delay(door, 4);
           return;
       }

@@ -3,7 +3,10 @@
 # recording of the bytes the door sends on the line, rendered by ansilove.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
-sh "$root/scripts/build.sh"
+# The recorder is a test helper, so this build has the tests on.
+sh "$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLINTEL_TESTS=ON >/dev/null
+cmake --build "$root/build" --target beckon capture_caller
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp -r "$root/examples/node" "$work/node"

@@ -1,14 +1,18 @@
 #!/bin/sh
 # Builds and runs the whole test suite: once as released (warnings fatal),
-# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer; then makes the
+# Debian package from the released build and checks it.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
 jobs=$(nproc)
-LINTEL_CMAKE_FLAGS="-DLINTEL_WERROR=ON" sh scripts/build.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLINTEL_WERROR=ON \
+      -DLINTEL_TESTS=ON -DLINTEL_BENCH=ON >/dev/null
+cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLINTEL_WERROR=ON \
       -DLINTEL_SANITIZE=ON -DLINTEL_BENCH=OFF >/dev/null
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+sh scripts/package.sh

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/main_flow.h"
 #include "app/usage.h"
@@ -13,39 +14,15 @@
 #include "door/error_trap.h"
 #include "platform/os/clock.h"
 #include "platform/os/diagnostic.h"
-#include "platform/console/console_select.h"
 #include "platform/os/dos.h"
 #include "platform/console/local_screen.h"
-#include "platform/console/presenter.h"
 #include "platform/line/serial_line.h"
+#include "platform/os/settings_check.h"
 #include "platform/os/signals.h"
+#include "platform/console/sysop_console.h"
 #include "platform/os/terminal_restore.h"
 
-namespace {
-
 using namespace lintel;
-
-// The keyboard of whatever console is chosen, chosen once the line is known.
-class ConsoleKeyboard final : public platform::Keyboard {
- public:
-  void Use(std::unique_ptr<platform::Keyboard> keyboard) { inner_ = std::move(keyboard); }
-  std::string ReadKey() override { return inner_ ? inner_->ReadKey() : std::string(); }
-  int WaitFd() const override { return inner_ ? inner_->WaitFd() : -1; }
-  int PendingMs() override { return inner_ ? inner_->PendingMs() : -1; }
-
- private:
-  std::unique_ptr<platform::Keyboard> inner_;
-};
-
-void AttachConsole(Door& door, ConsoleKeyboard& keyboard, bool lineOnStdio) {
-  platform::ConsoleChoice choice =
-      platform::SelectConsole(door.dos.GetEnv("LINTEL_CONSOLE"), lineOnStdio, door.clock);
-  if (!choice.error.empty()) RaiseDoorError(kDeviceUnavailable, choice.error);
-  if (choice.presenter) door.local.AttachPresenter(std::move(choice.presenter));
-  if (choice.keyboard) keyboard.Use(std::move(choice.keyboard));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   platform::SetProgramName("beckon");
@@ -66,9 +43,9 @@ int main(int argc, char** argv) {
   platform::SystemClock clock;
   platform::SystemSerialPort line(dos);
   platform::LocalScreen local;
-  ConsoleKeyboard keyboard;
+  platform::SysopConsole console(dos.GetEnv("LINTEL_CONSOLE"), local, clock);
   platform::CarrierLossEvent carrier;
-  Door door(state, clock, line, keyboard, local, dos, carrier);
+  Door door(state, clock, line, console.Keys(), local, dos, carrier);
   line.SetCarrierEvent(&carrier);
   door.skipPauses = !dos.GetEnv("LINTEL_TEST_NO_PAUSES").empty();
   door.testKeyboardTimeout = ToInt16(ParseNumber(dos.GetEnv("LINTEL_TEST_KEYBOARD_TIMEOUT")));
@@ -76,15 +53,19 @@ int main(int argc, char** argv) {
   int code = 0;
   try {
     try {
-      // An explicit console shows the door's screen from the first message on;
-      // the default depends on the line, which start-up finds out.
-      const bool explicitConsole = !dos.GetEnv("LINTEL_CONSOLE").empty();
-      if (explicitConsole) AttachConsole(door, keyboard, false);
+      // Before the drop file names the port, the caller is where COM1's
+      // setting puts a remote call: BBS software writes COM1 for every call.
+      platform::Diagnostics().Configure(dos.GetEnv("LINTEL_LOG"), /*systemLog=*/true);
+      const std::vector<platform::FileIdentity> comOne = line.LineFiles(1, {});
+      platform::Diagnostics().SetCallerLine(comOne, false);
+      for (const std::string& warning : platform::SettingWarnings(dos)) platform::Warning(warning);
+      console.LineKnown(comOne, false);
       door.lineDecided = [&](Door& d) {
-        if (explicitConsole) return;
-        const bool lineOnStdio =
-            d.state.localMode == 0 && line.LineOnStdio(d.state.comPort, d.lineDefaults);
-        AttachConsole(d, keyboard, lineOnStdio);
+        std::vector<platform::FileIdentity> files;
+        if (d.state.localMode == 0) files = line.LineFiles(d.state.comPort, d.lineDefaults);
+        platform::Diagnostics().SetNode(d.state.nodeNumber);
+        platform::Diagnostics().SetCallerLine(files, true);
+        console.LineKnown(files, true);
       };
       beckon::RunBeckon(door);
     } catch (const DoorError& error) {
@@ -97,5 +78,6 @@ int main(int argc, char** argv) {
   }
   line.Close();
   local.Present();
+  console.GiveBack();
   return code;
 }

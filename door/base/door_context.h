@@ -33,6 +33,10 @@ struct Door {
   platform::LineDefaults lineDefaults;
   // The configuration file, which start-up leaves open for the GTUSER.BBS reader.
   TextRecordFile configFile;
+  // For the sysop's messages: the configuration file's name as typed, and
+  // its first line as written (before upper-casing and the variables).
+  std::string configName;
+  std::string dropFileLine;
   // Test hook: pauses of Delay take no time (set from LINTEL_TEST_NO_PAUSES).
   bool skipPauses = false;
   // Test hook: a keyboard timeout in seconds that bypasses the 60-second

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lintel {
 
@@ -170,6 +171,9 @@ struct DoorState {
   // the write-back writes them back with only its own fields changed.
   std::array<uint8_t, 128> pcboardSysRecord{};
   std::array<uint8_t, 258> usersSysRecord{};
+  // DOOR.SYS's lines as read: a number the door never changes that does not
+  // fit its field goes back as the BBS wrote it.
+  std::vector<std::string> doorSysLines;
 };
 
 }  // namespace lintel

@@ -6,10 +6,15 @@
 #include "door/base/text_record_file.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
+#include "platform/os/diagnostic.h"
+#include "platform/os/file_fault.h"
 #include "platform/os/files.h"
+#include "platform/os/signals.h"
 
 namespace lintel {
 
@@ -20,6 +25,8 @@ constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
 constexpr size_t kAppendScan = 128;
 constexpr size_t kFlushAt = 64 * 1024;
+constexpr size_t kReadChunk = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class OutputKind { Direct, Replace };
 
@@ -52,8 +59,25 @@ struct TextRecordFile::Impl {
   OutputKind outputKind = OutputKind::Direct;
   std::string buffer;
 
+  // A misuse of the file by the door itself, named as such.
   [[noreturn]] void Fail(int16_t err, const char* what) const {
     RaiseDoorError(err, std::string(what) + " " + givenPath);
+  }
+
+  // A file the sysop can set right: what was tried and why it failed.
+  [[noreturn]] void FailOnDisk(int16_t err, platform::FileAction action) const {
+    RaiseDoorError(err, platform::DescribeFileFault(givenPath, err, action));
+  }
+
+  // The file ended before the door had read what it needs: how many lines it has.
+  [[noreturn]] void FailPastEnd() const {
+    const size_t lines =
+        static_cast<size_t>(std::count(text.begin(), text.end(), lfLines ? kLf : kCr));
+    const bool partial = !text.empty() && text.back() != kLf && text.back() != kCr;
+    const size_t count = lines + (partial ? 1 : 0);
+    RaiseDoorError(kInputPastEnd, givenPath + " has " + std::to_string(count) +
+                                     (count == 1 ? " line" : " lines") +
+                                     " and nothing more to read");
   }
 
   bool AtTextEnd() const { return pos >= text.size(); }
@@ -130,12 +154,15 @@ struct TextRecordFile::Impl {
   static std::unique_ptr<Impl> Open(const std::string& path, platform::OpenHow how) {
     auto impl = std::make_unique<Impl>();
     impl->givenPath = path;
+    platform::FileAction action = platform::FileAction::Write;
+    if (how == platform::OpenHow::Read) action = platform::FileAction::Read;
+    if (how == platform::OpenHow::Append) action = platform::FileAction::Append;
     platform::Resolved resolved = platform::ResolvePath(path, how != platform::OpenHow::Read);
-    if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
+    if (resolved.errNumber != 0) impl->FailOnDisk(resolved.errNumber, action);
     impl->linuxPath = resolved.path;
     int16_t err = 0;
     impl->handle = platform::OpenFile(impl->linuxPath, how, err);
-    if (err != 0) impl->Fail(err, "opening");
+    if (err != 0) impl->FailOnDisk(err, action);
     return impl;
   }
 
@@ -143,7 +170,7 @@ struct TextRecordFile::Impl {
     if (outputKind == OutputKind::Replace || buffer.empty()) return;
     int16_t err = handle.Write(buffer.data(), buffer.size());
     buffer.clear();
-    if (err != 0) Fail(err, "writing");
+    if (err != 0) FailOnDisk(err, platform::FileAction::Write);
   }
 
   void Write(std::string_view bytes) {
@@ -175,17 +202,32 @@ TextRecordFile& TextRecordFile::operator=(TextRecordFile&& other) noexcept {
 TextRecordFile TextRecordFile::OpenForInput(const std::string& path, Sharing /*sharing*/) {
   auto impl = Impl::Open(path, platform::OpenHow::Read);
 
+  // Read as far as the file reached at open, so one that grows meanwhile
+  // still ends; each piece keeps only what the text uses, so a file of
+  // holes costs no memory.
+  const int64_t size = impl->handle.Size();
   std::string raw;
-  char chunk[16384];
-  for (;;) {
+  std::vector<char> chunk(kReadChunk);
+  for (int64_t done = 0; done < size;) {
+    // A long read gives way to a hang-up: the door ends without the file.
+    if (done > 0 && platform::HangupSignalled()) {
+      platform::Diagnostic("hang-up while reading " + impl->givenPath +
+                           ": the door ended without reading it whole");
+      throw DoorExit{0};
+    }
     size_t got = 0;
-    const int16_t err = impl->handle.Read(chunk, sizeof chunk, got);
-    if (err != 0) impl->Fail(err, "reading");
+    const int16_t err = impl->handle.Read(chunk.data(), chunk.size(), got);
+    if (err != 0) impl->FailOnDisk(err, platform::FileAction::Read);
     if (got == 0) break;
-    raw.append(chunk, got);
+    auto begin = chunk.begin();
+    // A Windows editor or a UTF-8 BBS may start the file with a byte-order mark.
+    if (done == 0 && std::string_view(chunk.data(), got).starts_with(kByteOrderMark))
+      begin += static_cast<ptrdiff_t>(kByteOrderMark.size());
+    done += static_cast<int64_t>(got);
+    const auto end = std::find(begin, chunk.begin() + static_cast<ptrdiff_t>(got), kCtrlZ);
+    std::copy_if(begin, end, std::back_inserter(raw), [](char c) { return c != '\0'; });
+    if (end != chunk.begin() + static_cast<ptrdiff_t>(got)) break;
   }
-  raw.resize(std::min(raw.find(kCtrlZ), raw.size()));
-  raw.erase(std::remove(raw.begin(), raw.end(), '\0'), raw.end());
   impl->lfLines = raw.find(kCr) == std::string::npos;
   impl->text = std::move(raw);
   impl->mode = FileMode::Input;
@@ -209,16 +251,16 @@ TextRecordFile TextRecordFile::OpenForAppend(const std::string& path, Sharing /*
   char tail[kAppendScan];
   size_t got = 0;
   int16_t err = impl->handle.ReadAt(start, tail, static_cast<size_t>(size - start), got);
-  if (err != 0) impl->Fail(err, "reading");
+  if (err != 0) impl->FailOnDisk(err, platform::FileAction::Read);
   int64_t writeAt = size;
   if (const char* z = std::find(tail, tail + got, kCtrlZ); z != tail + got) {
     writeAt = start + (z - tail);
     // Bytes after the old end mark would become text once it is overwritten.
     err = impl->handle.Truncate(writeAt);
-    if (err != 0) impl->Fail(err, "opening");
+    if (err != 0) impl->FailOnDisk(err, platform::FileAction::Write);
   }
   err = impl->handle.Seek(writeAt);
-  if (err != 0) impl->Fail(err, "opening");
+  if (err != 0) impl->FailOnDisk(err, platform::FileAction::Write);
   TextRecordFile file;
   file.impl_ = std::move(impl);
   file.impl_->mode = FileMode::Append;
@@ -229,7 +271,7 @@ TextRecordFile TextRecordFile::OpenForReplace(const std::string& path, Sharing /
   auto impl = std::make_unique<Impl>();
   impl->givenPath = path;
   platform::Resolved resolved = platform::ResolvePath(path, true);
-  if (resolved.errNumber != 0) impl->Fail(resolved.errNumber, "opening");
+  if (resolved.errNumber != 0) impl->FailOnDisk(resolved.errNumber, platform::FileAction::Write);
   impl->linuxPath = resolved.path;
   impl->outputKind = OutputKind::Replace;
   impl->mode = FileMode::Output;
@@ -242,7 +284,7 @@ std::string TextRecordFile::ReadLine() {
   if (!impl_) RaiseDoorError(kBadFileNumber, "reading a closed file");
   Impl& f = *impl_;
   f.RequireReadable("reading");
-  if (f.AtTextEnd()) f.Fail(kInputPastEnd, "reading past the end of");
+  if (f.AtTextEnd()) f.FailPastEnd();
   std::string line;
   bool afterBareLf = false;
   while (!f.AtTextEnd()) {
@@ -263,7 +305,7 @@ std::string TextRecordFile::ReadField() {
   Impl& f = *impl_;
   f.RequireReadable("reading");
   f.SkipBlanks();
-  if (f.AtTextEnd()) f.Fail(kInputPastEnd, "reading past the end of");
+  if (f.AtTextEnd()) f.FailPastEnd();
   std::string item;
   if (f.Peek() == '"') {
     ++f.pos;
@@ -286,7 +328,7 @@ float TextRecordFile::ReadNumber() {
   Impl& f = *impl_;
   f.RequireReadable("reading");
   f.SkipBlanks();
-  if (f.AtTextEnd()) f.Fail(kInputPastEnd, "reading past the end of");
+  if (f.AtTextEnd()) f.FailPastEnd();
   std::string item;
   if (f.CollectUnquoted(item, true) == Impl::Ended::Blank) f.ConsumeSeparator();
   return ParseSingle(item);
@@ -352,14 +394,15 @@ void TextRecordFile::Close() {
   if (f.outputKind == OutputKind::Replace) {
     std::string content = std::move(f.buffer);
     f.buffer.clear();
-    if (int16_t err = platform::ReplaceFileAtomically(f.linuxPath, content)) f.Fail(err, "writing");
+    if (int16_t err = platform::ReplaceFileAtomically(f.linuxPath, content))
+      f.FailOnDisk(err, platform::FileAction::Write);
     return;
   }
   std::string pending = std::move(f.buffer);
   f.buffer.clear();
   int16_t err = f.handle.Write(pending.data(), pending.size());
   f.handle.Close();
-  if (err != 0) f.Fail(err, "writing");
+  if (err != 0) f.FailOnDisk(err, platform::FileAction::Write);
 }
 
 bool TextRecordFile::IsOpen() const { return impl_ && impl_->mode != FileMode::Closed; }

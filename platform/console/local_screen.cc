@@ -67,6 +67,8 @@ void LocalScreen::AttachPresenter(std::unique_ptr<Presenter> presenter) {
   Present();
 }
 
+int LocalScreen::TerminalFd() const { return presenter_ ? presenter_->Fd() : -1; }
+
 void LocalScreen::SuspendTerminal() {
   if (presenter_) presenter_->Suspend();
 }

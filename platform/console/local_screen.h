@@ -43,6 +43,8 @@ class LocalScreen {
   // Mirrors the screen on a terminal from now on (nullptr: headless).
   void AttachPresenter(std::unique_ptr<Presenter> presenter);
   bool HasTerminal() const { return presenter_ != nullptr; }
+  // The sysop's terminal the screen is mirrored on, or -1 when headless.
+  int TerminalFd() const;
   // Suspends the mirror (normal terminal mode) for a shell, and takes it back.
   void SuspendTerminal();
   void ResumeTerminal();

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/os/dos.h"
 
@@ -18,6 +19,11 @@ class FakeDos final : public Dos {
   std::string GetEnv(const std::string& name) override {
     auto it = env.find(name);
     return it == env.end() ? std::string() : it->second;
+  }
+  std::vector<std::string> EnvironmentNames() override {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : env) names.push_back(name);
+    return names;
   }
 };
 

@@ -17,6 +17,7 @@ class FakeLine final : public SerialPort {
   bool carrier = true;
   bool open = false;
   int opens = 0, closes = 0, refreshes = 0;
+  int carrierLooks = 0;  // NoCarrier calls: one per pass of the input loop
   OpenResult openResult;
   // Called with each text the door sends, so a test can answer it.
   std::function<void(FakeLine&, std::string_view)> onSend;
@@ -42,7 +43,10 @@ class FakeLine final : public SerialPort {
     incoming.pop_front();
     return b;
   }
-  int16_t NoCarrier() override { return open && !carrier ? 1 : 0; }
+  int16_t NoCarrier() override {
+    ++carrierLooks;
+    return open && !carrier ? 1 : 0;
+  }
   void Send(std::string_view text) override {
     if (!open) return;
     if (!carrier) { RaiseCarrierLoss(); return; }

@@ -19,6 +19,35 @@ void AppendCp437AsUtf8(std::string_view cp437, std::string& out) {
   }
 }
 
+std::optional<std::string> Utf8TextAsCp437(std::string_view text) {
+  std::string out;
+  bool beyondAscii = false;
+  for (size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<uint8_t>(text[at]);
+    if (byte < 0x80) {
+      out.push_back(text[at++]);
+      continue;
+    }
+    const std::optional<Utf8Lead> lead = FindUtf8Lead(byte);
+    if (!lead || at + lead->continuations >= text.size()) return std::nullopt;
+    char32_t codePoint = byte & (0x3F >> lead->continuations);
+    for (uint8_t k = 1; k <= lead->continuations; ++k) {
+      const auto next = static_cast<uint8_t>(text[at + k]);
+      const uint8_t low = k == 1 ? lead->secondLow : 0x80;
+      const uint8_t high = k == 1 ? lead->secondHigh : 0xBF;
+      if (next < low || next > high) return std::nullopt;
+      codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    std::optional<uint8_t> glyph = UnicodeToCp437(codePoint);
+    if (!glyph) return std::nullopt;
+    out.push_back(static_cast<char>(*glyph));
+    beyondAscii = true;
+    at += 1u + lead->continuations;
+  }
+  if (!beyondAscii) return std::nullopt;
+  return out;
+}
+
 void Utf8ToCp437::Decode(std::string_view in, std::string& out) {
   for (char c : in) {
     auto byte = static_cast<uint8_t>(c);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ namespace lintel::platform {
 // ASCII as they are (so every escape sequence passes untouched), 128-255 as
 // their CP437 glyphs.
 void AppendCp437AsUtf8(std::string_view cp437, std::string& out);
+
+// A text written in UTF-8 as the CP437 bytes the door shows: only when it
+// holds a character beyond ASCII, is well-formed UTF-8 throughout and each
+// character has a CP437 glyph; otherwise nothing (the text is CP437 already,
+// or cannot be shown).
+std::optional<std::string> Utf8TextAsCp437(std::string_view text);
 
 // The caller's UTF-8 as CP437 bytes: a character CP437 has no glyph for,
 // and every byte that is not well-formed UTF-8, is dropped.

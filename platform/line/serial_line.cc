@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 #include "platform/os/error_number.h"
@@ -53,9 +55,15 @@ struct Choice {
   bool on;
 };
 
-constexpr std::array<Choice, 2> kTelnetChoices{{
+constexpr std::array<Choice, 8> kTelnetChoices{{
     {.name = "on", .on = true},
     {.name = "off", .on = false},
+    {.name = "yes", .on = true},
+    {.name = "no", .on = false},
+    {.name = "true", .on = true},
+    {.name = "false", .on = false},
+    {.name = "1", .on = true},
+    {.name = "0", .on = false},
 }};
 
 constexpr std::array<Choice, 3> kCharsetChoices{{
@@ -103,6 +111,12 @@ int SetTermios(int fd, const termios& t) {
     rc = tcsetattr(fd, TCSANOW, &t);
   } while (rc < 0 && errno == EINTR);
   return rc;
+}
+
+int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
 bool IsHangUpError(int err) {
@@ -201,6 +215,8 @@ OpenResult SystemSerialPort::Open(int16_t port, int16_t /*irq*/, int16_t dataBit
 
 void SystemSerialPort::SetDefaults(const LineDefaults& defaults) { defaults_ = defaults; }
 
+void SystemSerialPort::SetSendStallLimit(int ms) { sendStallLimitMs_ = std::max(ms, 0); }
+
 bool SystemSerialPort::LineOnStdio(int16_t port, const LineDefaults& defaults) const {
   LineSettingResult looked = LookUpLine(port, defaults);
   if (!looked.ok()) return false;
@@ -211,6 +227,26 @@ bool SystemSerialPort::LineOnStdio(int16_t port, const LineDefaults& defaults) c
   return s.fd == 0 || s.fd == 1 || (s.name == kDropFileLine && !UsableDescriptor(s.fd));
 }
 
+std::vector<FileIdentity> SystemSerialPort::LineFiles(int16_t port,
+                                                      const LineDefaults& defaults) const {
+  std::vector<FileIdentity> files;
+  auto add = [&files](std::optional<FileIdentity> id) {
+    if (id) files.push_back(*id);
+  };
+  if (port == 0) return files;
+  if (LineOnStdio(port, defaults)) {
+    add(IdentityOfFd(0));
+    add(IdentityOfFd(1));
+    return files;
+  }
+  LineSettingResult looked = LookUpLine(port, defaults);
+  if (!looked.ok()) return files;
+  const LineSetting& s = looked.setting;
+  if (s.kind == LineKind::Descriptor) add(IdentityOfFd(s.fd));
+  if (s.kind == LineKind::Device) add(IdentityOfPath(s.path));
+  return files;
+}
+
 // A sysop's setting wins over what the drop file says; a drop-file value
 // that names no known character set leaves the door's own.
 OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
@@ -219,7 +255,9 @@ OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
   const std::string telnet = dos_.GetEnv("LINTEL_TELNET");
   if (!telnet.empty()) {
     std::optional<bool> on = Choose(kTelnetChoices, telnet);
-    if (!on) return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable, "wants on or off");
+    if (!on)
+      return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable,
+                     "wants on or off (or yes/no, true/false, 1/0)");
     codec.telnet = *on;
   }
   const std::string charset = dos_.GetEnv("LINTEL_CHARSET");
@@ -437,8 +475,10 @@ size_t SystemSerialPort::Pump() {
 // Raw bytes from the line into the buffer as the door's bytes; telnet
 // answers wait in replies_. Neither step ever makes more than it was given.
 void SystemSerialPort::Take(std::string_view raw) {
-  if (head_ > 0 && head_ == received_.size()) {
-    received_.clear();
+  // Bytes already read go once they are half the buffer, so a caller who
+  // never stops sending cannot grow it.
+  if (head_ > 0 && head_ * 2 >= received_.size()) {
+    received_.erase(0, head_);
     head_ = 0;
   }
   if (codec_.telnet) {
@@ -545,10 +585,17 @@ SystemSerialPort::WriteOutcome SystemSerialPort::WriteSome(std::string_view& tex
 }
 
 // Waits until the line takes more, receiving meanwhile as the UART did.
-// False when the far end went, or a hang-up signal came, while waiting.
-bool SystemSerialPort::WaitWritable() {
+// False when the far end went, or a hang-up signal came, while waiting, or
+// giveUpAt (a monotonic time; -1 for none) came first.
+bool SystemSerialPort::WaitWritable(int64_t giveUpAt) {
   for (;;) {
     if (HangupSignalled() || CarrierGone()) return false;
+    int timeoutMs = kSendRecheckMs;
+    if (giveUpAt >= 0) {
+      const int64_t left = giveUpAt - NowMs();
+      if (left <= 0) return false;
+      timeoutMs = static_cast<int>(std::min<int64_t>(left, timeoutMs));
+    }
     pollfd p[3];
     nfds_t count = 0;
     const short receive = Room() > 0 ? POLLIN : 0;
@@ -557,7 +604,7 @@ bool SystemSerialPort::WaitWritable() {
                   .revents = 0};
     if (readFd_ != writeFd_ && receive != 0) p[count++] = {.fd = readFd_, .events = POLLIN, .revents = 0};
     p[count++] = {.fd = HangupWakeFd(), .events = POLLIN, .revents = 0};
-    int ready = poll(p, count, kSendRecheckMs);
+    int ready = poll(p, count, timeoutMs);
     if (ready < 0 && errno != EINTR) return false;
     if (ready <= 0) continue;
     if ((p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -604,12 +651,19 @@ void SystemSerialPort::TransmitCoded(std::string_view text) {
   SendReplies();  // answers to what arrived while the send waited
 }
 
+// A line that takes nothing for the stall limit has a far end that stopped
+// reading: it counts as gone, so later sends do not wait for it again.
 void SystemSerialPort::Transmit(std::string_view wire) {
+  int64_t progressAt = NowMs();
   while (!wire.empty()) {
     WriteOutcome w = WriteSome(wire);
-    if (w == WriteOutcome::Wrote) continue;
-    if (w == WriteOutcome::Gone) gone_ = true;
-    if (w == WriteOutcome::Gone || !WaitWritable()) {
+    if (w == WriteOutcome::Wrote) {
+      progressAt = NowMs();
+      continue;
+    }
+    const int64_t giveUpAt = sendStallLimitMs_ > 0 ? progressAt + sendStallLimitMs_ : -1;
+    if (w == WriteOutcome::Gone || !WaitWritable(giveUpAt)) {
+      if (w == WriteOutcome::Gone || (giveUpAt >= 0 && NowMs() >= giveUpAt)) gone_ = true;
       RaiseCarrierLoss();
       return;
     }

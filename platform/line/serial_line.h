@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/line/charset.h"
 #include "platform/os/dos.h"
+#include "platform/os/file_identity.h"
 #include "platform/line/serial_port.h"
 #include "platform/line/serial_setting.h"
 #include "platform/line/telnet.h"
@@ -45,7 +47,12 @@ class SystemSerialPort final : public SerialPort {
   // Whether Open(port) will put the caller on the door's own stdio, which
   // then cannot be the sysop's terminal as well.
   bool LineOnStdio(int16_t port, const LineDefaults& defaults) const;
+  // The files Open(port) will talk to the caller through, as far as they
+  // exist before it (a TCP connection does not yet), so that nothing meant
+  // for the sysop is written there.
+  std::vector<FileIdentity> LineFiles(int16_t port, const LineDefaults& defaults) const;
   void SetDefaults(const LineDefaults& defaults) override;
+  void SetSendStallLimit(int ms) override;
 
  private:
   // A terminal whose settings the driver changed: what it wants while the
@@ -88,7 +95,7 @@ class SystemSerialPort final : public SerialPort {
   void TransmitCoded(std::string_view text);
   bool CarrierGone();
   WriteOutcome WriteSome(std::string_view& text);
-  bool WaitWritable();
+  bool WaitWritable(int64_t giveUpAt);
   size_t Room() const;
 
   Dos& dos_;
@@ -105,6 +112,7 @@ class SystemSerialPort final : public SerialPort {
   int savedModemLines_ = -1;  // -1: the line has no modem lines to watch
   int savedNoDelay_ = -1;     // -1: not a TCP socket we were given
   bool gone_ = false;
+  int sendStallLimitMs_ = 0;
   std::array<TerminalSave, 2> terminals_{};
   size_t terminalCount_ = 0;
   std::string received_;

@@ -63,6 +63,9 @@ class SerialPort {
   virtual int CarrierPollMs() const { return -1; }
   // Takes effect at the next Open.
   virtual void SetDefaults(const LineDefaults& defaults) { (void)defaults; }
+  // How long a send may go without the line taking a byte before the far
+  // end counts as gone (a caller who stopped reading); 0: no limit.
+  virtual void SetSendStallLimit(int ms) { (void)ms; }
 
  protected:
   void RaiseCarrierLoss() {

@@ -1,16 +1,78 @@
-// One-line diagnostics on standard error, which some BBS software copies
-// into its log. Screen output never goes there.
+// One-line diagnostics for the sysop. A line goes to standard error unless
+// that is the caller's line (then never) or the terminal the sysop's screen
+// is drawn on (then it is held until the terminal is given back, so it stays
+// readable after the exit); to the file LINTEL_LOG names, with the date,
+// time and node; and to the system log. Screen output never goes there.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/os/file_identity.h"
 
 namespace lintel::platform {
 
-// The name that opens every diagnostic line from now on ("name: "); the
-// application gives its own, the toolkit knows none.
+// The name that opens every diagnostic line from now on ("name: ") and
+// names the door in the system log; the application gives its own, the
+// toolkit knows none.
 void SetProgramName(std::string_view name);
+// The name the application gave (empty before it gave one).
+const std::string& ProgramName();
 
-// Writes the program's name, message and a line end to descriptor 2, whole.
+class DiagnosticRouter {
+ public:
+  // errFd: where standard error is (2 for the program).
+  explicit DiagnosticRouter(int errFd = 2);
+  ~DiagnosticRouter();
+  DiagnosticRouter(const DiagnosticRouter&) = delete;
+  DiagnosticRouter& operator=(const DiagnosticRouter&) = delete;
+
+  // logPath: LINTEL_LOG ("" for none); systemLog: also syslog(3) under the
+  // program's name, facility user.
+  void Configure(std::string logPath, bool systemLog);
+  // The caller's line. Until decided it is the line a remote call would
+  // use, and lines that might reach it are held, not dropped.
+  void SetCallerLine(std::vector<FileIdentity> line, bool decided);
+  // The node number for the log (0: not known yet).
+  void SetNode(int node);
+  // The terminal the sysop's screen is drawn on (-1: none any more).
+  void SetDrawnTerminal(int fd);
+  // What the error trap showed on the sysop's screen and why: written on
+  // that terminal again once it has been given back.
+  void SetTrapMessage(std::string screenText, std::string reason);
+  // The program's name and the message on standard error, or held; the log and syslog at once.
+  void Write(std::string_view message, bool warning = false);
+  // The sysop's terminal has been given back: what was held is written
+  // where it may go, the rest dropped.
+  void Finish();
+
+ private:
+  enum class Route { Now, Hold, Drop };
+  Route ErrRoute() const;
+  void Release();
+  void ToLog(std::string_view message);
+  void ToSystemLog(std::string_view message, bool warning);
+
+  int errFd_;
+  std::string logPath_;
+  bool logFailed_ = false;
+  bool systemLog_ = false;
+  std::vector<FileIdentity> callerLine_;
+  bool lineDecided_ = false;
+  int node_ = 0;
+  int drawnFd_ = -1;  // our own descriptor of the drawn terminal
+  std::vector<FileIdentity> drawn_;
+  std::string trapScreen_, trapReason_;
+  std::vector<std::string> held_;
+};
+
+// The program's router.
+DiagnosticRouter& Diagnostics();
+
+// A failure, refusal or fallback, as one line.
 void Diagnostic(std::string_view message);
+// Something the sysop should fix that does not stop the call.
+void Warning(std::string_view message);
 
 }  // namespace lintel::platform

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+
+#include "platform/os/diagnostic.h"
+#include "platform/os/file_fault.h"
+#include "platform/os/signals.h"
 
 namespace lintel::platform {
 
@@ -61,10 +66,37 @@ int64_t NowMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
-void SleepMs(int ms) {
-  timespec ts{ms / 1000, (ms % 1000) * 1'000'000L};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+// Sleeps in the kernel for up to ms; a hang-up signal ends the sleep at once.
+void PauseMs(int ms) {
+  pollfd wake{.fd = HangupWakeFd(), .events = POLLIN, .revents = 0};
+  (void)poll(&wake, 1, ms);
+}
+
+// Writes content over the start of an existing file and cuts it there. Not
+// crash-safe: only for a file whose directory cannot take a replacement.
+int16_t RewriteInPlace(const std::string& linuxPath, std::string_view content) {
+  int16_t err = 0;
+  FileHandle handle = OpenFile(linuxPath, OpenHow::ReadWrite, err);
+  if (err != 0) return err;
+  if ((err = handle.WriteAt(0, content.data(), content.size())) != 0) return err;
+  if ((err = handle.Truncate(static_cast<int64_t>(content.size()))) != 0) return err;
+  return handle.Sync();
+}
+
+// A refusal by the directory rather than by the file: the file itself may
+// still be writable.
+bool DirectoryRefused(int err) { return err == EACCES || err == EPERM; }
+
+int16_t RewriteInPlaceInstead(const std::string& linuxPath, std::string_view content) {
+  const int16_t err = RewriteInPlace(linuxPath, content);
+  if (err == 0) {
+    const std::string path = AbsolutePath(linuxPath);
+    Diagnostic("the directory " + path.substr(0, path.rfind('/')) + " takes no new file, so " +
+               path +
+               " was rewritten in place, which a crash could leave half written: let the "
+               "door's user write there");
   }
+  return err;
 }
 
 }  // namespace
@@ -248,11 +280,15 @@ void FileHandle::Close() {
 }
 
 FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumber) {
-  int flags = O_CLOEXEC;
+  // Opening never waits (a FIFO with no writer would block it for ever) and
+  // never makes a terminal the door's own.
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   switch (how) {
     case OpenHow::Read: flags |= O_RDONLY; break;
     case OpenHow::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case OpenHow::Append: flags |= O_RDWR | O_CREAT; break;  // read back to find an end mark
+    // Read back to find an end mark. A log is appended to in a directory
+    // other users may share, so it is never written through a link.
+    case OpenHow::Append: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
     case OpenHow::ReadWrite: flags |= O_RDWR; break;
   }
   int fd;
@@ -263,9 +299,14 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
     return FileHandle();
   }
   FileHandle handle(fd);
-  // Linux opens a directory for reading; DOS refused it.
+  // Only regular files are read: a device or FIFO could be endless or never
+  // answer, and DOS refused a directory.
   struct stat st{};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    errNumber = ErrnoToDoorError(errno, how == OpenHow::Read);
+    return FileHandle();
+  }
+  if (how != OpenHow::Write && !S_ISREG(st.st_mode)) {
     errNumber = kPathFileAccess;
     return FileHandle();
   }
@@ -289,22 +330,35 @@ ExclusiveLock& ExclusiveLock::operator=(ExclusiveLock&& other) noexcept {
 }
 
 // The file must exist: locking creates nothing, so a missing file stays the
-// reader's 53.
+// reader's 53. Short holds are common (another node's rewrite takes
+// milliseconds), so the pauses start short and grow to a quarter second.
 ExclusiveLock ExclusiveLock::Acquire(const std::string& linuxPath, int timeoutMs,
-                                     int16_t& errNumber) {
+                                     int16_t& errNumber,
+                                     const std::function<void()>& betweenTries) {
+  constexpr int kFirstPauseMs = 5;
+  constexpr int kLongestPauseMs = 250;
   const int64_t deadline = NowMs() + std::max(timeoutMs, 0);
+  int pauseMs = kFirstPauseMs;
   for (;;) {
     FileHandle handle = OpenFile(linuxPath, OpenHow::Read, errNumber);
     if (!handle.IsOpen()) return ExclusiveLock();
-    int rc;
+    int err;
     for (;;) {
-      rc = flock(handle.fd(), LOCK_EX | LOCK_NB);
-      if (rc == 0 || (errno != EWOULDBLOCK && errno != EINTR)) break;
-      if (errno == EWOULDBLOCK && NowMs() >= deadline) break;
-      SleepMs(5);
+      err = flock(handle.fd(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+      if (err == EINTR) continue;
+      if (err != EWOULDBLOCK) break;
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) break;
+      if (!HangupSignalled()) {
+        PauseMs(static_cast<int>(std::min<int64_t>(pauseMs, left)));
+        pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
+      }
+      if (betweenTries) betweenTries();
+      // A hang-up the caller let pass ends the wait as the budget does.
+      if (HangupSignalled()) break;
     }
-    if (rc != 0) {
-      errNumber = ErrnoToDoorError(errno, false);
+    if (err != 0) {
+      errNumber = ErrnoToDoorError(err, false);
       return ExclusiveLock();
     }
     // The holder before us may have renamed a new file over the path: then
@@ -336,7 +390,9 @@ int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view con
                 std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp");
     do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno != EEXIST) return ErrnoToDoorError(errno, false);
+    if (fd >= 0 || errno == EEXIST) continue;
+    if (hadOld && DirectoryRefused(errno)) return RewriteInPlaceInstead(linuxPath, content);
+    return ErrnoToDoorError(errno, false);
   }
   if (fd < 0) return kPathFileAccess;
 
@@ -346,11 +402,25 @@ int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view con
     ::unlink(temp.c_str());
     return err;
   };
-  if (hadOld) (void)fchmod(fd, old.st_mode & 07777);
+  if (hadOld) {
+    // Owner and group as far as this user may give them (root: both; others:
+    // a group they belong to), then the mode, which a change of owner clears
+    // of its set-id bits.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0)
+      (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)fchmod(fd, old.st_mode & 07777);
+  }
   if (int16_t err = handle.Write(content.data(), content.size())) return fail(err);
   if (int16_t err = handle.Sync()) return fail(err);
   handle.Close();
-  if (::rename(temp.c_str(), linuxPath.c_str()) != 0) return fail(ErrnoToDoorError(errno, false));
+  if (::rename(temp.c_str(), linuxPath.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    // A sticky directory lets this user add the temporary file but not put
+    // it over another user's file.
+    if (hadOld && DirectoryRefused(err)) return RewriteInPlaceInstead(linuxPath, content);
+    return ErrnoToDoorError(err, false);
+  }
 
   // The rename itself must reach the disk too.
   int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -61,19 +62,25 @@ class FileHandle {
   int fd_ = -1;
 };
 
-// Opens a resolved Linux path; errNumber 0 on success.
+// Opens a resolved Linux path without ever waiting; errNumber 0 on success.
+// Anything but a regular file is refused (75) by every way that reads, and
+// a symbolic link by Append.
 FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumber);
 
 // An exclusive lock on the file at path, held across a rewrite that renames
 // a new file over it: locking checks that the locked file is still the file
 // at the path. Waits up to timeoutMs for another holder, then reports 70.
+// Between tries the wait sleeps in the kernel (a hang-up signal wakes it) and
+// then calls betweenTries, which may end the wait by throwing; a hang-up that
+// it lets pass ends the wait with 70.
 class ExclusiveLock {
  public:
   ExclusiveLock() = default;
   ~ExclusiveLock();
   ExclusiveLock(ExclusiveLock&&) noexcept;
   ExclusiveLock& operator=(ExclusiveLock&&) noexcept;
-  static ExclusiveLock Acquire(const std::string& linuxPath, int timeoutMs, int16_t& errNumber);
+  static ExclusiveLock Acquire(const std::string& linuxPath, int timeoutMs, int16_t& errNumber,
+                               const std::function<void()>& betweenTries = {});
   bool Held() const { return fd_ >= 0; }
 
  private:
@@ -81,7 +88,10 @@ class ExclusiveLock {
 };
 
 // Writes the whole content to a temporary file beside linuxPath, flushes it
-// to disk and renames it over linuxPath. 0 or the door's error number.
+// to disk and renames it over linuxPath, keeping the old file's mode, owner
+// and group. Where the directory refuses that but the file is writable, the
+// file is rewritten in place instead, with a diagnostic. 0 or the door's
+// error number.
 int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view content);
 
 }  // namespace lintel::platform

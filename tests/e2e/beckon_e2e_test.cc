@@ -287,3 +287,121 @@ TEST(BeckonE2E, HangUpSignalDuringThePause) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The text with one of its CR LF lines (1-based) replaced.
+std::string WithLine(const std::string& text, int line, const std::string& value) {
+  std::string out;
+  size_t at = 0;
+  for (int n = 1; at < text.size(); ++n) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    out += (n == line ? value : text.substr(at, end - at)) + "\r\n";
+    at = end + 2;
+  }
+  return out;
+}
+
+// The BBS had the sysop's display off. The caller's time left is worked out
+// before the first key is awaited all the same, so a caller with an hour
+// left is not told that the time has expired.
+TEST(BeckonE2E, DisplayOffInTheDropFileLeavesTheCallerTheTime) {
+  struct Case {
+    const char* name;
+    void (*setUp)(TestNode&, DoorRun&);
+  };
+  const Case cases[] = {
+      {"DOOR.SYS line 6 N",
+       [](TestNode& n, DoorRun&) {
+         WriteFile(n.dir / "DOOR.SYS", WithLine(DoorSys("JOHN DOE", "38400", 60), 6, "N"));
+       }},
+      {"PCBOARD.SYS display flag off",
+       [](TestNode& n, DoorRun& r) {
+         const fs::path fixture = fs::path(LINTEL_FIXTURES) / "dropfile" / "pcboard-remote";
+         for (const char* f : {"PCBOARD.DAT", "USERS"}) fs::copy_file(fixture / f, n.dir / f);
+         std::string sys = ReadFile(fixture / "PCBOARD.SYS");
+         ASSERT_EQ(sys.substr(0, 2), "-1");
+         sys.replace(0, 2, " 0");
+         WriteFile(n.dir / "PCBOARD.SYS", sys);
+         WriteFile(n.dir / "DOOR.CFG", "PCBOARD.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
+         r.env["LINTEL_DRIVE_P"] = n.dir.string();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestNode node("display-off");
+    DoorRun run = node.Run();
+    c.setUp(node, run);
+    DoorProcess door(run);
+    ASSERT_TRUE(door.WaitForText("time(s) so far.", 8000)) << door.Caller().Text();
+    door.Pump(1500);
+    EXPECT_FALSE(door.Exited()) << door.Caller().Text();
+    EXPECT_EQ(door.Caller().Text().find("time has expired"), std::string::npos);
+    door.Send("\r");
+    EXPECT_EQ(door.Wait(5000), 0);
+  }
+}
+
+// A key typed while the loading line shows, by the caller or by the sysop,
+// is no answer to the plea: the plea still waits once it is drawn.
+TEST(BeckonE2E, KeysTypedAheadDoNotAnswerThePlea) {
+  for (bool sysop : {false, true}) {
+    SCOPED_TRACE(sysop ? "the sysop types in a local call" : "the caller types");
+    TestNode node("typeahead", sysop ? "LOCAL" : "38400");
+    DoorRun run = node.Run();
+    run.env.erase("LINTEL_TEST_NO_PAUSES");
+    if (sysop) {
+      run.env.erase("LINTEL_CONSOLE");
+      run.sysopPty = true;
+    }
+    DoorProcess door(run);
+    const std::string loading = "Loading Beckon!";
+    ASSERT_TRUE(sysop ? door.WaitForSysopText(loading, 5000) : door.WaitForText(loading, 5000));
+    if (sysop) {
+      door.SendSysop("x");
+    } else {
+      door.Send("x");
+    }
+    const std::string plea = "time(s) so far.";
+    ASSERT_TRUE(sysop ? door.WaitForSysopText(plea, 8000) : door.WaitForText(plea, 8000));
+    door.Pump(1500);
+    EXPECT_FALSE(door.Exited()) << "the key typed ahead ended the plea";
+    if (sysop) {
+      door.SendSysop("\r");
+    } else {
+      door.Send("\r");
+    }
+    EXPECT_EQ(door.Wait(5000), 0);
+    EXPECT_EQ(node.Counts(), "1\r\n\"JOHN DOE\",1\r\n");
+  }
+}
+
+// Each credit line keeps at least one blank inside the box's frame on both
+// sides, at its own row and column.
+TEST(BeckonE2E, CreditLinesKeepABlankInsideTheFrame) {
+  TestNode node("credits");
+  DoorProcess door(node.Run());
+  ASSERT_TRUE(door.WaitForText("time(s) so far.", 8000)) << door.Caller().Text();
+  struct Credit {
+    int row, column;
+  };
+  for (Credit c : {Credit{17, 12}, Credit{18, 7}, Credit{19, 12}}) {
+    SCOPED_TRACE(c.row);
+    VirtualTerminal& t = door.Caller();
+    EXPECT_NE(t.Cell(c.row, 5).ch, uint32_t{' '}) << "left frame";
+    EXPECT_NE(t.Cell(c.row, 30).ch, uint32_t{' '}) << "right frame";
+    EXPECT_EQ(t.Cell(c.row, 6).ch, uint32_t{' '});
+    EXPECT_EQ(t.Cell(c.row, 29).ch, uint32_t{' '}) << t.Row(c.row);
+    EXPECT_EQ(t.Cell(c.row, c.column - 1).ch, uint32_t{' '}) << t.Row(c.row);
+    EXPECT_NE(t.Cell(c.row, c.column).ch, uint32_t{' '}) << t.Row(c.row);
+    EXPECT_EQ(t.Cell(c.row, c.column).fg, 3) << "yellow: bold brown, in the ANSI palette order";
+    EXPECT_TRUE(t.Cell(c.row, c.column).bold);
+  }
+  door.Send("\r");
+  EXPECT_EQ(door.Wait(5000), 0);
+}
+
+}  // namespace
+}  // namespace e2e

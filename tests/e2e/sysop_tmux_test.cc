@@ -34,60 +34,6 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The caller: a pty whose slave the door opens as its line, with libvterm
-// answering the door's cursor-position request.
-class Caller {
- public:
-  Caller() {
-    char name[128];
-    struct winsize ws {};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    openpty(&master_, &slave_, name, nullptr, &ws);
-    path_ = name;
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-  }
-  ~Caller() {
-    close(master_);
-    close(slave_);
-  }
-  const std::string& Path() const { return path_; }
-  void Pump(int ms) {
-    const int64_t end = NowMs() + ms;
-    do {
-      struct pollfd p {
-        master_, POLLIN, 0
-      };
-      if (poll(&p, 1, 20) > 0) {
-        char buf[4096];
-        ssize_t n = read(master_, buf, sizeof buf);
-        if (n > 0) {
-          term_.Feed(std::string(buf, static_cast<size_t>(n)));
-          std::string reply = term_.TakeOutput();
-          if (!reply.empty()) Type(reply);
-        }
-      }
-    } while (NowMs() < end);
-  }
-  bool WaitFor(const std::string& text, int ms) {
-    const int64_t end = NowMs() + ms;
-    while (NowMs() < end) {
-      if (term_.Text().find(text) != std::string::npos) return true;
-      Pump(50);
-    }
-    return false;
-  }
-  void Type(const std::string& bytes) {
-    if (write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "caller write";
-  }
-  std::string Text() const { return term_.Text(); }
-
- private:
-  int master_ = -1, slave_ = -1;
-  std::string path_;
-  VirtualTerminal term_;
-};
-
 class SysopTmux : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,7 +79,7 @@ class SysopTmux : public ::testing::Test {
     return lines;
   }
 
-  Caller caller_;
+  PtyCaller caller_;
   fs::path node_;
   std::string session_;
 };
@@ -181,6 +127,54 @@ TEST_F(SysopTmux, KeysChatShellAndDisplayReachTheCallAndTheDropFile) {
   EXPECT_EQ(lines[14], "101") << "security level";
   EXPECT_GE(std::stoi(lines[18]), 64) << "five minutes more, chat minutes given back";
   EXPECT_LE(std::stoi(lines[18]), 65);
+}
+
+// A local call that ends in the error trap, on the pane's own terminal
+// (descriptors 0, 1 and 2): the door's screen shows the trap's line whole,
+// and once the door has given the terminal back the pane's normal screen
+// still shows the message and the reason.
+TEST(SysopTmuxError, LocalErrorStaysReadableAfterTheExit) {
+  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  const fs::path node = MakeNodeDir("tmux-error");
+  WriteFile(node / "DOOR.CFG", "DOOR.SYS\r\nTmux BBS\r\nSam\r\nSysop\r\n");
+  WriteFile(node / "DOOR.SYS", DoorSys("JOHN DOE", "LOCAL", 60));
+  WriteFile(node / "BECK!.SPE", "");
+  WriteFile(node / "BECK!.USR", "0\r\n");  // BECK!.SYS is missing
+  const std::string tmux = "tmux -L beckon-e2e-error-" + std::to_string(getpid());
+  // The door starts only once the pane's output is being recorded.
+  const std::string command = "cd " + node.string() +
+                              " && while [ ! -e go ]; do sleep 0.05; done;"
+                              " env LINTEL_TEST_NO_PAUSES=1 " +
+                              BeckonBinary().string() + " DOOR.CFG; echo $? > exit-code; sleep 30";
+  Shell(tmux + " new-session -d -s s -x 80 -y 25 '" + command + "'");
+  Shell(tmux + " pipe-pane -t s 'cat >> " + (node / "pane.log").string() + "'");
+  WriteFile(node / "go", "");
+
+  const std::string leave = "\x1b[?1049l";
+  const int64_t end = NowMs() + 10000;
+  while (NowMs() < end && (!fs::exists(node / "exit-code") ||
+                           ReadFile(node / "pane.log").find(leave) == std::string::npos)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::string pane = Shell(tmux + " capture-pane -p -t s");
+  const std::string recorded = ReadFile(node / "pane.log");
+  Shell(tmux + " kill-server 2>/dev/null");
+  EXPECT_EQ(ReadFile(node / "exit-code"), "0\n");
+  EXPECT_NE(pane.find("File not found  Aborting......."), std::string::npos) << pane;
+  EXPECT_NE(pane.find("beckon: error 53 (File not found)"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("BECK!.SYS"), std::string::npos) << pane;
+
+  // The door's own screen: everything drawn on the alternate screen.
+  const size_t enter = recorded.find("\x1b[?1049h");
+  const size_t left = recorded.rfind(leave);
+  ASSERT_NE(enter, std::string::npos) << "the door never drew its screen";
+  ASSERT_NE(left, std::string::npos);
+  VirtualTerminal drawn;
+  drawn.SetUtf8(true);
+  drawn.Feed(recorded.substr(enter, left - enter));
+  EXPECT_EQ(drawn.Row(2), "File not found  Aborting.......") << drawn.Text();
+  EXPECT_EQ(drawn.Text().find("beckon:"), std::string::npos) << drawn.Text();
+  fs::remove_all(node);
 }
 
 }  // namespace

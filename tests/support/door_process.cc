@@ -81,13 +81,12 @@ DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
   if (run.callerUtf8) caller_.SetUtf8(true);
   sysop_.SetUtf8(true);
   int sysopSlave = -1;
-  std::string sysopName;
   if (run.sysopPty) {
     char name[128];
     struct winsize ws {};
     ws.ws_row = 25;
     ws.ws_col = 80;
-    if (openpty(&sysopMaster_, &sysopSlave, name, nullptr, &ws) == 0) sysopName = name;
+    if (openpty(&sysopMaster_, &sysopSlave, name, nullptr, &ws) == 0) sysopName_ = name;
     fcntl(sysopMaster_, F_SETFL, O_NONBLOCK);
   }
   struct winsize ws {};
@@ -98,8 +97,14 @@ DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
     if (sysopSlave >= 0) close(sysopSlave);
     if (chdir(run.nodeDir.c_str()) != 0) _exit(120);
     for (const auto& [k, v] : run.env) setenv(k.c_str(), v.c_str(), 1);
-    if (!sysopName.empty()) setenv("LINTEL_CONSOLE", sysopName.c_str(), 1);
-    std::string bin = BeckonBinary().string();
+    if (!sysopName_.empty()) setenv("LINTEL_CONSOLE", sysopName_.c_str(), 1);
+    if (run.consoleOnCallersLine) setenv("LINTEL_CONSOLE", ttyname(0), 1);
+    if (!run.stderrPath.empty()) {
+      int fd = open(run.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || dup2(fd, 2) < 0) _exit(122);
+      close(fd);
+    }
+    std::string bin = run.program.empty() ? BeckonBinary().string() : run.program.string();
     std::vector<char*> argv{bin.data()};
     std::vector<std::string> args = run.args;
     for (auto& a : args) argv.push_back(a.data());
@@ -109,6 +114,7 @@ DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
   }
   if (sysopSlave >= 0) close(sysopSlave);
   fcntl(master_, F_SETFL, O_NONBLOCK);
+  if (const char* name = ptsname(master_)) callerName_ = name;
 }
 
 DoorProcess::~DoorProcess() {
@@ -219,6 +225,59 @@ int DoorProcess::Wait(int ms) {
   if (WIFEXITED(status_)) return WEXITSTATUS(status_);
   if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
   return -2;
+}
+
+bool DoorProcess::Exited() {
+  if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+  return exited_;
+}
+
+PtyCaller::PtyCaller() {
+  char name[128];
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  if (openpty(&master_, &slave_, name, nullptr, &ws) == 0) path_ = name;
+  fcntl(master_, F_SETFL, O_NONBLOCK);
+}
+
+PtyCaller::~PtyCaller() {
+  close(master_);
+  close(slave_);
+}
+
+void PtyCaller::Pump(int ms) {
+  const int64_t end = NowMs() + ms;
+  do {
+    struct pollfd p {
+      master_, POLLIN, 0
+    };
+    if (poll(&p, 1, 20) > 0) {
+      char buf[4096];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n > 0) {
+        bytes_.append(buf, static_cast<size_t>(n));
+        term_.Feed(std::string(buf, static_cast<size_t>(n)));
+        std::string reply = term_.TakeOutput();
+        if (!reply.empty()) Type(reply);
+      }
+    }
+  } while (NowMs() < end);
+}
+
+bool PtyCaller::WaitFor(const std::string& text, int ms) {
+  const int64_t end = NowMs() + ms;
+  while (NowMs() < end) {
+    if (term_.Text().find(text) != std::string::npos) return true;
+    Pump(50);
+  }
+  return term_.Text().find(text) != std::string::npos;
+}
+
+void PtyCaller::Type(const std::string& bytes) {
+  if (write(master_, bytes.data(), bytes.size()) < 0) {
+    // The door may be gone; the test judges by what it saw.
+  }
 }
 
 fs::path MakeNodeDir(const std::string& name) {

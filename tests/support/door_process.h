@@ -44,11 +44,14 @@ class VirtualTerminal {
 
 struct DoorRun {
   std::filesystem::path nodeDir;
+  std::filesystem::path program;  // the real beckon when empty (a launcher script, say)
   std::vector<std::string> args;  // after the program name
   std::map<std::string, std::string> env;
   bool sysopPty = false;    // LINTEL_CONSOLE names a second pty
   bool answerProbe = true;  // the caller's terminal answers ESC [6n
   bool callerUtf8 = false;  // the caller's terminal decodes UTF-8
+  bool consoleOnCallersLine = false;  // LINTEL_CONSOLE names the caller's own pty
+  std::filesystem::path stderrPath;   // descriptor 2 goes to this file, not the caller's pty
 };
 
 class DoorProcess {
@@ -72,11 +75,16 @@ class DoorProcess {
   // Waits for the door to end; returns the exit code, or -1 on timeout
   // (the door is then killed), or 128 + signal.
   int Wait(int ms);
+  // Whether the door has ended, without waiting.
+  bool Exited();
 
   const std::string& CallerBytes() const { return callerBytes_; }
   VirtualTerminal& Caller() { return caller_; }
   VirtualTerminal& Sysop() { return sysop_; }
   pid_t pid() const { return pid_; }
+  // The pty slaves' names: the door's stdio, and the sysop's terminal.
+  const std::string& CallerPtyName() const { return callerName_; }
+  const std::string& SysopPtyName() const { return sysopName_; }
 
  private:
   void PumpSysop();
@@ -84,11 +92,36 @@ class DoorProcess {
   int master_ = -1;
   int sysopMaster_ = -1;
   std::string callerBytes_;
+  std::string callerName_, sysopName_;
   VirtualTerminal caller_;
   VirtualTerminal sysop_;
   bool answerProbe_ = true;
   bool exited_ = false;
   int status_ = 0;
+};
+
+// A caller on a pty of its own, whose slave the test hands to the door (by
+// path or inherited as a descriptor), with libvterm answering the door's
+// cursor-position request.
+class PtyCaller {
+ public:
+  PtyCaller();
+  ~PtyCaller();
+  PtyCaller(const PtyCaller&) = delete;
+  PtyCaller& operator=(const PtyCaller&) = delete;
+  const std::string& Path() const { return path_; }
+  int SlaveFd() const { return slave_; }
+  void Pump(int ms);
+  bool WaitFor(const std::string& text, int ms);
+  void Type(const std::string& bytes);
+  std::string Text() const { return term_.Text(); }
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::string path_;
+  std::string bytes_;
+  VirtualTerminal term_;
 };
 
 // A fresh node directory under the system's temporary directory.

@@ -29,7 +29,7 @@ void Draw(LocalScreen& local) {
 int Run(const char* mode) {
   SystemClock clock;
   LocalScreen local;
-  ConsoleChoice console = SelectConsole("tty", false);
+  ConsoleChoice console = SelectConsole("tty", {});
   if (!console.error.empty()) {
     std::fprintf(stderr, "%s\n", console.error.c_str());
     return 2;

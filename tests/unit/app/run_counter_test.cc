@@ -1,7 +1,9 @@
 // The run counter on real files in a temporary node directory.
 #include "app/run_counter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 
 #include "door/base/door_error.h"
 #include "tests/support/fake_door.h"
+#include "platform/os/signals.h"
 
 namespace beckon {
 namespace {
@@ -170,8 +173,54 @@ TEST_F(RunCounterTest, MissingFilesAreFileNotFound) {
       ADD_FAILURE() << "expected an error";
     } catch (const lintel::DoorError& e) {
       EXPECT_EQ(e.errNumber, 53);
+      // Where it was looked for, and what the sysop puts there.
+      EXPECT_NE(e.detail.find(std::string(file) + " not found in " + fs::current_path().string()),
+                std::string::npos)
+          << e.detail;
+      EXPECT_NE(e.detail.find(": create it"), std::string::npos) << e.detail;
     }
   }
+}
+
+// A name the sysop wrote in UTF-8 is the caller's name in code page 437,
+// and the other way round; the bytes in the file stay as they were.
+TEST_F(RunCounterTest, Utf8NamesAreTheNamesTheDoorShows) {
+  const std::string cp437 = "JOS\x90 DOE";     // É in code page 437
+  const std::string utf8 = "JOS\xC3\x89 DOE";  // É in UTF-8
+  Spit("BECK!.USR", "1\r\n\"" + cp437 + "\",4\r\n");
+  Count(utf8);
+  Count(utf8);
+  EXPECT_EQ(Slurp("BECK!.USR"), "1\r\n\"" + cp437 + "\",6\r\n") << "one entry, counted twice";
+  Spit("BECK!.SPE", "Jos\xC3\xA9 Doe\r\n");
+  Spit("BECK!.USR", "0\r\n");
+  EXPECT_EQ(Count("JOS\x82 DOE"), CountVerdict::Leave) << "é is 82 in code page 437";
+  EXPECT_EQ(Slurp("BECK!.USR"), "0\r\n");
+}
+
+TEST_F(RunCounterTest, BrokenUtf8IsComparedByteForByte) {
+  Spit("BECK!.SPE", "JOS\xC3 DOE\r\n");  // a lone lead byte: no UTF-8, so these bytes
+  EXPECT_EQ(Count("JOS\xC3 DOE"), CountVerdict::Leave);
+  EXPECT_NE(Count("JOS? DOE"), CountVerdict::Leave);
+}
+
+// Another node holds the count file. A hang-up signal, or the caller's line
+// going dead, ends the wait the way a lost carrier does, counting nothing.
+TEST_F(RunCounterTest, HangUpWhileAnotherNodeHoldsTheCountFileEndsUncounted) {
+  Spit("BECK!.USR", "1\r\n\"JOHN DOE\",4\r\n");
+  const int held = open("BECK!.USR", O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  fake_.carrier.armed = true;
+  for (const bool signalled : {true, false}) {
+    SCOPED_TRACE(signalled ? "hang-up signal" : "the line goes dead");
+    fake_.door.carrierLostRunning = false;
+    fake_.line.open = true;
+    fake_.line.carrier = signalled;
+    if (signalled) lintel::platform::MarkHangupForTest(true);
+    EXPECT_THROW(Count("JOHN DOE"), lintel::DoorExit);
+    lintel::platform::MarkHangupForTest(false);
+    EXPECT_EQ(Slurp("BECK!.USR"), "1\r\n\"JOHN DOE\",4\r\n");
+  }
+  close(held);
 }
 
 TEST_F(RunCounterTest, SurplusEntriesAreDroppedAtTheRewrite) {

@@ -17,6 +17,7 @@
 
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
+#include "platform/os/signals.h"
 
 namespace lintel {
 namespace {
@@ -121,6 +122,10 @@ const ReadCase kReads[] = {
     {"LfFileCtrlZ", "a\nb\n\x1a\r\n", "LLE", {"a", "b", "<end>"}},
     // A CR behind the Ctrl-Z is not text: the file is still an LF file.
     {"CrAfterCtrlZIgnored", "a\nb\x1a\r", "LL", {"a", "b"}},
+    // A byte-order mark at the start is no text; anywhere else it is.
+    {"ByteOrderMarkIgnored", "\xEF\xBB\xBF\x44OOR.SYS\r\nx\r\n", "LL", {"DOOR.SYS", "x"}},
+    {"ByteOrderMarkOfAnLfFile", "\xEF\xBB\xBF\x31\x32\n", "NE", {"12", "<end>"}},
+    {"ByteOrderMarkLaterKept", "a\r\n\xEF\xBB\xBF\r\n", "LL", {"a", "\xEF\xBB\xBF"}},
 };
 
 class ReadRules : public testing::TestWithParam<ReadCase> {
@@ -277,29 +282,45 @@ TEST_F(TextFile, ModeMisuseNumbers) {
 
 TEST_F(TextFile, OpenFailureNumbers) {
   fs::create_directory(dir.File("SUB"));
+  ASSERT_EQ(mkfifo(dir.File("FIFO").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir.File("ZERO"));
+  fs::create_symlink(dir.File("ELSEWHERE"), dir.File("LINK.ERR"));
   struct {
     const char* name;
     std::function<void()> open;
     int16_t number;
   } cases[] = {
-      {"InputMissing", [&] { TextRecordFile::OpenForInput(dir.File("NONE.TXT"), Sharing::Shared); },
-       53},
-      {"InputDirMissing",
-       [&] { TextRecordFile::OpenForInput(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
-      {"OutputDirMissing",
-       [&] { TextRecordFile::OpenForOutput(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
-      {"AppendDirMissing",
-       [&] { TextRecordFile::OpenForAppend(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
-      {"ReplaceDirMissing",
-       [&] { TextRecordFile::OpenForReplace(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
-      {"InputDirectory", [&] { TextRecordFile::OpenForInput(dir.File("SUB"), Sharing::Shared); },
-       75},
-      {"OutputDirectory", [&] { TextRecordFile::OpenForOutput(dir.File("SUB"), Sharing::Shared); },
+      {"InputMissing", [&] { TextRecordFile::OpenForInput(dir.File("NONE.TXT"), Sharing::Shared); }, 53},
+      {"InputDirMissing", [&] { TextRecordFile::OpenForInput(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"OutputDirMissing", [&] { TextRecordFile::OpenForOutput(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"AppendDirMissing", [&] { TextRecordFile::OpenForAppend(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"ReplaceDirMissing", [&] { TextRecordFile::OpenForReplace(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"InputDirectory", [&] { TextRecordFile::OpenForInput(dir.File("SUB"), Sharing::Shared); }, 75},
+      {"OutputDirectory", [&] { TextRecordFile::OpenForOutput(dir.File("SUB"), Sharing::Shared); }, 75},
+      {"InputFifoNobodyWrites", [&] { TextRecordFile::OpenForInput(dir.File("FIFO"), Sharing::Shared); }, 75},
+      {"InputEndlessDevice", [&] { TextRecordFile::OpenForInput(dir.File("ZERO"), Sharing::Shared); }, 75},
+      {"AppendFifo", [&] { TextRecordFile::OpenForAppend(dir.File("FIFO"), Sharing::Shared); }, 75},
+      {"AppendThroughALink", [&] { TextRecordFile::OpenForAppend(dir.File("LINK.ERR"), Sharing::Shared); },
        75},
       {"UnsetDrive", [&] { TextRecordFile::OpenForInput("Q:\\A.TXT", Sharing::Shared); }, 76},
   };
   unsetenv("LINTEL_DRIVE_Q");
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.open), c.number) << c.name;
+  EXPECT_FALSE(fs::exists(dir.File("ELSEWHERE"))) << "nothing made through the link";
+}
+
+// A hang-up while a file longer than one piece is read ends the door
+// without it; a file read in one piece is read whole.
+TEST_F(TextFile, HangUpEndsALongReadButNotAShortOne) {
+  WriteBytes(path, "short\r\n");
+  const std::string longFile = dir.File("LONG.TXT");
+  WriteBytes(longFile, std::string(1 << 20, 'x'));
+  platform::MarkHangupForTest(true);
+  TextRecordFile shortOne = TextRecordFile::OpenForInput(path, Sharing::Exclusive);
+  EXPECT_EQ(shortOne.ReadLine(), "short");
+  EXPECT_THROW(TextRecordFile::OpenForInput(longFile, Sharing::Exclusive), DoorExit);
+  platform::MarkHangupForTest(false);
+  EXPECT_EQ(TextRecordFile::OpenForInput(longFile, Sharing::Exclusive).ReadLine().size(), 1u << 20);
 }
 
 TEST_F(TextFile, ReadOnlyFileRefusedForOutput) {

@@ -49,6 +49,21 @@ TEST_F(InputTest, CallerKeysAndTheirResults) {
   }
 }
 
+// A caller flooding bytes that are not keys: each pass drops what the line
+// holds of them, instead of taking a pass per byte. Backspace is one of them
+// only while nothing is typed.
+TEST_F(InputTest, BytesThatAreNotKeysAreDroppedManyAPass) {
+  std::string before, after;
+  while (before.size() < 500'000) before += std::string("\0\x1b\xff\x01\b", 5);
+  while (after.size() < 500'000) after += std::string("\0\x1b\xff\x01", 4);
+  f.line.Type(before + "a" + after + "\r");
+  f.state.noNewLineOnce = 1;
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_EQ(f.state.inputResult, "a");
+  EXPECT_LT(f.line.carrierLooks, 10);
+  EXPECT_EQ(f.line.sent.find('\b'), std::string::npos);
+}
+
 TEST_F(InputTest, BackspaceOnEmptySendsNothing) {
   f.line.Type("\b\r");
   f.state.noNewLineOnce = 1;

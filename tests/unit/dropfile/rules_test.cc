@@ -139,14 +139,21 @@ TEST_F(RulesTest, CallinfoSpeedWithoutACodeIsWrittenAsItsText) {
   EXPECT_EQ(ReadBytes(Node("CALLINFO.BBS")).substr(0, 10), "1\r\n14400\r\n");
 }
 
-TEST_F(RulesTest, TooLargeNumbersAreClampedOnWriteBack) {
-  Put("DOOR.SYS", Lines(52, {{1, "COM1:"}, {16, "70000"}}));
+// A number that does not fit its field is clamped for the door, and a line
+// the door never changes goes back as the BBS wrote it.
+TEST_F(RulesTest, TooLargeNumbersAreClampedAndGoBackAsRead) {
+  Put("DOOR.SYS", Lines(52, {{1, "COM1:"}, {16, "70000"}, {51, "32768"}, {52, "-40000"}}));
   state().dropFilePath = DosPath("DOOR.SYS");
   ReadDropFile(door(), state().dropFilePath);
+  EXPECT_EQ(state().timesOn, 32767);
+  EXPECT_EQ(state().doorsOpened, 32767);
+  EXPECT_EQ(state().messagesLeft, -32768);
   WriteDropFile(door());
   const std::string written = ReadBytes(Node("DOOR.SYS"));
-  EXPECT_EQ(LineOf(written, 16), "32767") << written;
+  EXPECT_EQ(LineOf(written, 16), "70000") << written;
   EXPECT_EQ(LineOf(written, 17), "17--17") << "the line after it keeps its place";
+  EXPECT_EQ(LineOf(written, 51), "32768") << written;
+  EXPECT_EQ(LineOf(written, 52), "-40000") << written;
 }
 
 // GTUSER.BBS: the line's items, with the clock at 10:20.

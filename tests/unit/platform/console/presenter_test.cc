@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/os/clock.h"
 #include "platform/console/console_select.h"
@@ -161,21 +162,26 @@ TEST_F(Pty, KeyboardReadsKeysFromTheTerminal) {
   EXPECT_EQ(keyboard.PendingMs(), -1);
 }
 
+// Where the caller's line is, as the console decision is told.
+enum class CallerLine { None, Stdio, ThePty };
+
 struct SelectCase {
   const char* name;
   const char* setting;  // "PTY": the test's pty slave by name
-  bool lineOnStdio;
+  CallerLine line;
   bool terminal;        // a presenter is expected
   const char* error;    // a part of the expected message, "" for none
+  bool callerLine;      // refused because it is the caller's line
 };
 
 const SelectCase kSelectCases[] = {
-    {"NoneIsHeadless", "none", false, false, ""},
-    {"DevicePath", "PTY", true, true, ""},
-    {"MissingDevice", "/nonexistent/tty9", false, false, "No such file"},
-    {"NotATerminal", "/dev/null", false, false, "not a terminal"},
-    {"TtyOnTheCallersLine", "tty", true, false, "the caller's line"},
-    {"DefaultWithTheLineOnStdio", "", true, false, ""},
+    {"NoneIsHeadless", "none", CallerLine::None, false, "", false},
+    {"DevicePath", "PTY", CallerLine::Stdio, true, "", false},
+    {"MissingDevice", "/nonexistent/tty9", CallerLine::None, false, "No such file", false},
+    {"NotATerminal", "/dev/null", CallerLine::None, false, "not a terminal", false},
+    {"TtyOnTheCallersLine", "tty", CallerLine::Stdio, false, "the caller's line", true},
+    {"DefaultWithTheLineOnStdio", "", CallerLine::Stdio, false, "", true},
+    {"DeviceThatIsTheCallersLine", "PTY", CallerLine::ThePty, false, "the caller's own line", true},
 };
 
 class SelectTest : public Pty, public ::testing::WithParamInterface<SelectCase> {};
@@ -183,10 +189,20 @@ class SelectTest : public Pty, public ::testing::WithParamInterface<SelectCase> 
 TEST_P(SelectTest, Decides) {
   const SelectCase& c = GetParam();
   std::string setting = std::strcmp(c.setting, "PTY") == 0 ? name_ : c.setting;
-  ConsoleChoice choice = SelectConsole(setting, c.lineOnStdio);
+  std::vector<FileIdentity> line;
+  // The runner's own stdio stands for a caller on stdio, whatever it is.
+  if (c.line == CallerLine::Stdio) {
+    for (int fd : {0, 1}) {
+      if (auto id = IdentityOfFd(fd)) line.push_back(*id);
+    }
+    if (line.empty()) GTEST_SKIP() << "the runner has no stdio";
+  }
+  if (c.line == CallerLine::ThePty) line.push_back(*IdentityOfFd(slave_));
+  ConsoleChoice choice = SelectConsole(setting, line);
   EXPECT_EQ(choice.presenter != nullptr, c.terminal);
   ASSERT_TRUE(choice.keyboard);
   EXPECT_EQ(choice.keyboard->WaitFd() >= 0, c.terminal);
+  EXPECT_EQ(choice.callerLine, c.callerLine);
   if (*c.error == '\0')
     EXPECT_EQ(choice.error, "");
   else

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,27 @@ TEST(Charset, ResetForgetsAnUnfinishedCharacter) {
       "a",
       out);
   EXPECT_EQ(out, "a");
+}
+
+// A name or a line the sysop wrote in UTF-8, as the door's own bytes: only
+// whole, well-formed UTF-8 whose every character code page 437 can show.
+TEST(Utf8TextAsCp437, OnlyWholeShowableUtf8) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<std::string> cp437;
+  };
+  const Case cases[] = {
+      {"Accents", "Jos\xc3\xa9 M\xc3\xbcller", "Jos\x82 M\x81ller"},
+      {"BoxAndGreek", "\xe2\x95\x94\xce\xb1", "\xc9\xe0"},
+      {"AsciiIsAlreadyCp437", "JOHN DOE", std::nullopt},
+      {"Cp437BytesAreNoUtf8", "JOS\x90 DOE", std::nullopt},
+      {"CutShort", "Jos\xc3", std::nullopt},
+      {"Overlong", "\xc0\xa9", std::nullopt},
+      {"NoGlyph", "\xe2\x82\xac uro", std::nullopt},  // the euro sign
+      {"Empty", "", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8TextAsCp437(c.text), c.cp437) << c.name;
 }
 
 }  // namespace

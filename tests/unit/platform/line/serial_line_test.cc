@@ -3,12 +3,16 @@
 #include "platform/line/serial_line.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -192,6 +196,32 @@ TEST_P(SerialLineTest, CloseStopsEverything) {
   EXPECT_EQ(port_.InputWaiting(), 0);
   port_.Send("nothing");
   EXPECT_FALSE(event_.pending);
+}
+
+// The caller keeps sending while the door reads and looks at the line
+// between its bytes, as the input loop does: the buffer gives back what was
+// read, so memory stays flat, and every byte comes in order.
+TEST_P(SerialLineTest, EndlessInputReadAsItComesKeepsOrderAndFlatMemory) {
+  constexpr size_t kTotal = 4 * 1024 * 1024;
+  auto pattern = [](size_t i) { return static_cast<char>(i * 7 % 251); };
+  std::thread writer([&] {
+    std::string chunk(65536, '\0');
+    for (size_t sent = 0; sent < kTotal; sent += chunk.size()) {
+      for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = pattern(sent + i);
+      if (!WriteAll(end_->far.fd, chunk)) return;
+    }
+  });
+  const size_t heapBefore = mallinfo2().uordblks;
+  size_t heapPeak = heapBefore, got = 0, wrong = 0;
+  while (got < kTotal && (port_.HasBufferedInput() || AwaitInput())) {
+    if (static_cast<char>(port_.ReadByte()) != pattern(got)) ++wrong;
+    if (++got % 16 == 0) port_.NoCarrier();
+    if (got % 65536 == 0) heapPeak = std::max(heapPeak, mallinfo2().uordblks);
+  }
+  writer.join();
+  EXPECT_EQ(got, kTotal);
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_LT(heapPeak - heapBefore, 1024u * 1024u);
 }
 
 std::string LineName(const ::testing::TestParamInfo<LineCase>& c) { return c.param.label; }
@@ -399,6 +429,42 @@ TEST(SerialLine, HangUpSignalEndsABlockedSend) {
   signaller.join();
   MarkHangupForTest(false);
   EXPECT_TRUE(event.pending);
+}
+
+// The far end stops reading: a send that the line takes nothing of for the
+// stall limit is a lost carrier, and later sends do not wait again.
+TEST(SerialLine, SendThatGetsNowhereForTheStallLimitIsALostCarrier) {
+  SocketPair pair;
+  int small = 4096;
+  setsockopt(pair.near.fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  FakeDos dos;
+  dos.env["LINTEL_COM1"] = "fd:" + std::to_string(pair.near.fd);
+  CarrierLossEvent event{.armed = true};
+  SystemSerialPort port(dos);
+  port.SetCarrierEvent(&event);
+  ASSERT_TRUE(port.Open(1, 0, 8, 0, 0, 2).ok());
+  port.SetSendStallLimit(200);
+
+  // Should the limit not hold, a hang-up ends the send so the test ends.
+  std::atomic<bool> done{false}, rescued{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 200 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!done) {
+      rescued = true;
+      MarkHangupForTest(true);
+    }
+  });
+  port.Send(std::string(8 * 1024 * 1024, 'x'));
+  EXPECT_TRUE(event.pending);
+  event.pending = false;
+  port.Send(std::string(1024 * 1024, 'y'));
+  EXPECT_TRUE(event.pending);
+  EXPECT_EQ(port.NoCarrier(), 1);
+  done = true;
+  watchdog.join();
+  MarkHangupForTest(false);
+  EXPECT_FALSE(rescued) << "the send waited past its limit";
 }
 
 }  // namespace

@@ -194,6 +194,24 @@ TEST(SerialTelnet, UnknownDropFileCharsetIsCp437) {
   EXPECT_EQ(ReadFor(call.far(), 1), "\xc4");
 }
 
+TEST(SerialTelnet, OnOffTakesTheCommonWordsForYesAndNo) {
+  struct Word {
+    const char* value;
+    bool on;
+  } const words[] = {{"on", true},   {"YES", true}, {"true", true},   {"1", true},
+                     {"off", false}, {"no", false}, {"False", false}, {"0", false}};
+  for (const Word& w : words) {
+    SCOPED_TRACE(w.value);
+    Call call;
+    call.dos.env["LINTEL_TELNET"] = w.value;
+    ASSERT_TRUE(call.port.Open(1, 0, 8, 0, 0, 2).ok());
+    if (w.on) {
+      EXPECT_EQ(ReadFor(call.far(), kOffer.size()), kOffer) << "the door offers telnet";
+    }
+    EXPECT_TRUE(Quiet(call.far()));
+  }
+}
+
 TEST(SerialTelnet, BadSettingsAreClearErrors) {
   struct Bad {
     const char* name;
@@ -201,7 +219,7 @@ TEST(SerialTelnet, BadSettingsAreClearErrors) {
     const char* why;
   } const cases[] = {
       {"LINTEL_TELNET", "maybe", "wants on or off"},
-      {"LINTEL_TELNET", "1", "wants on or off"},
+      {"LINTEL_TELNET", "2", "wants on or off"},
       {"LINTEL_CHARSET", "latin1", "wants cp437 or utf-8"},
   };
   for (const Bad& c : cases) {

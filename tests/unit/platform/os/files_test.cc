@@ -5,8 +5,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "platform/os/signals.h"
 
 namespace lintel::platform {
 namespace {
@@ -133,6 +139,45 @@ TEST_F(Tree, OpenFileNumbers) {
   EXPECT_EQ(h.Write("x", 1), 75);  // EBADF on a read-only descriptor is a refusal
 }
 
+// Only regular files are opened by the ways that read; each open returns at
+// once (a FIFO nobody writes would otherwise block it for ever).
+TEST_F(Tree, OnlyRegularFilesOpenForReading) {
+  ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  const std::string sockPath = root + "/sock";
+  ASSERT_LT(sockPath.size(), sizeof address.sun_path);
+  std::copy(sockPath.begin(), sockPath.end(), address.sun_path);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const char* kind : {"/fifo", "/sock", "/bbs"}) {
+    for (OpenHow how : {OpenHow::Read, OpenHow::Append, OpenHow::ReadWrite}) {
+      SCOPED_TRACE(std::string(kind) + " opened as " + std::to_string(static_cast<int>(how)));
+      int16_t err = -1;
+      EXPECT_FALSE(OpenFile(root + kind, how, err).IsOpen());
+      EXPECT_EQ(err, 75);
+    }
+  }
+  for (OpenHow how : {OpenHow::Read, OpenHow::Append, OpenHow::ReadWrite}) {
+    int16_t err = -1;
+    EXPECT_FALSE(OpenFile("/dev/zero", how, err).IsOpen());
+    EXPECT_EQ(err, 75);
+  }
+  int16_t err = -1;
+  EXPECT_TRUE(OpenFile("/dev/null", OpenHow::Write, err).IsOpen()) << "output may go to a device";
+  close(sock);
+}
+
+// Append never writes through a symbolic link; reading follows one.
+TEST_F(Tree, AppendRefusesALinkThatReadingFollows) {
+  fs::create_symlink(root + "/bbs/plain", root + "/link");
+  int16_t err = -1;
+  EXPECT_FALSE(OpenFile(root + "/link", OpenHow::Append, err).IsOpen());
+  EXPECT_EQ(err, 75);
+  EXPECT_EQ(ReadBytes(root + "/bbs/plain"), "file");
+  EXPECT_TRUE(OpenFile(root + "/link", OpenHow::Read, err).IsOpen());
+  EXPECT_EQ(err, 0);
+}
+
 TEST_F(Tree, OpenFileIsCloseOnExec) {
   int16_t err = 0;
   FileHandle h = OpenFile(root + "/bbs/plain", OpenHow::Read, err);
@@ -182,6 +227,32 @@ TEST_F(Tree, LockTimesOutWith70AndMissingFileIs53) {
   EXPECT_EQ(err, 53);
 }
 
+// Waits between tries sleep and grow longer, and a hang-up ends the wait
+// at once.
+TEST_F(Tree, LockWaitSleepsBetweenTriesAndEndsAtAHangUp) {
+  const std::string path = root + "/bbs/plain";
+  int16_t err = -1;
+  ExclusiveLock held = ExclusiveLock::Acquire(path, 0, err);
+  ASSERT_TRUE(held.Held());
+
+  int tries = 0;
+  EXPECT_FALSE(ExclusiveLock::Acquire(path, 500, err, [&] { ++tries; }).Held());
+  EXPECT_EQ(err, 70);
+  EXPECT_GE(tries, 1);
+  EXPECT_LE(tries, 10) << "not a try every few milliseconds";
+
+  tries = 0;
+  EXPECT_FALSE(ExclusiveLock::Acquire(path, 60'000, err, [&] {
+                 if (++tries == 3) MarkHangupForTest(true);
+               }).Held());
+  MarkHangupForTest(false);
+  EXPECT_EQ(err, 70);
+  EXPECT_EQ(tries, 3) << "no try after the hang-up";
+
+  struct Ended {};
+  EXPECT_THROW(ExclusiveLock::Acquire(path, 60'000, err, [] { throw Ended{}; }), Ended);
+}
+
 TEST_F(Tree, ReplaceKeepsModeAndLeavesNoTemporary) {
   const std::string path = root + "/bbs/plain";
   chmod(path.c_str(), 0640);
@@ -191,6 +262,59 @@ TEST_F(Tree, ReplaceKeepsModeAndLeavesNoTemporary) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(std::distance(fs::directory_iterator(root + "/bbs"), fs::directory_iterator()), 2);
+}
+
+TEST_F(Tree, ReplaceKeepsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  const std::string path = root + "/bbs/plain";
+  ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(path.c_str(), 02664), 0);
+  ASSERT_EQ(ReplaceFileAtomically(path, "replaced"), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 02664u);
+}
+
+// A directory that takes no new file, with one file the door may write and
+// one it may not: the first is rewritten where it lies, the second refused.
+// As root, whom permissions do not stop, the replace runs as nobody in a
+// directory of root's; as anyone else, the directory is made read-only.
+TEST_F(Tree, ReplaceInADirectoryThatTakesNoNewFileRewritesInPlace) {
+  const bool asRoot = geteuid() == 0;
+  const std::string dir = root + "/locked";
+  fs::create_directories(dir);
+  const std::string writable = dir + "/BECK!.USR", closed = dir + "/DOOR.SYS";
+  WriteBytes(writable, "an older and longer table\r\n");
+  WriteBytes(closed, "kept\r\n");
+  ASSERT_EQ(chmod(writable.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(closed.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.c_str(), asRoot ? 0755 : 0555), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(writable.c_str(), &before), 0);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    if (asRoot && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(100);
+    const int first = ReplaceFileAtomically(writable, "new\r\n");
+    const int second = ReplaceFileAtomically(closed, "lost\r\n");
+    _exit(first * 10 + (second == 75 ? 1 : 0));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(dir.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "the writable file replaced (0), the other refused (75)";
+  EXPECT_EQ(ReadBytes(writable), "new\r\n");
+  EXPECT_EQ(ReadBytes(closed), "kept\r\n");
+  struct stat after {};
+  ASSERT_EQ(stat(writable.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 TEST_F(Tree, ReplaceFailureLeavesOldAndNoTemporary) {

@@ -1,0 +1,102 @@
+// The real binary against callers who misbehave on the line: a flood of
+// bytes that are not keys at the ENTER prompt, and a caller who stops
+// reading while the door sends. The door's memory stays bounded, the ENTER
+// after the flood is answered, and a send that gets nowhere ends the call.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "tests/support/door_process.h"
+#include "tests/reliability/socket_call.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+int MsSince(Clock::time_point t) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+struct FloodCase {
+  const char* name;
+  std::string unit;  // repeated to make the flood
+  bool telnet;
+};
+
+// Eight seconds of bytes as fast as the socket takes them, then ENTER. The
+// kinds take turns, so the flood keeps to two cores of a shared machine.
+TEST(HostileCallers, FloodOfBytesThatAreNotKeysKeepsMemoryBoundedAndEnterIsAnswered) {
+  const FloodCase cases[] = {
+      {.name = "NUL", .unit = std::string(1, '\0'), .telnet = false},
+      {.name = "lone ESC", .unit = "\x1b", .telnet = false},
+      {.name = "telnet IAC IAC", .unit = "\xff\xff", .telnet = true},
+  };
+  for (const FloodCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestNode node("flood");
+    SocketCallSetup setup;
+    setup.nodeDir = node.dir;
+    if (c.telnet) setup.env["LINTEL_TELNET"] = "on";
+    SocketCall call(setup);
+    ASSERT_TRUE(call.Read(10'000, "to Continue")) << call.Diagnostics();
+    const long startKb = call.Proc("status", "VmHWM");
+
+    std::string chunk;
+    while (chunk.size() < 65536) chunk += c.unit;
+    long long sent = 0;
+    const auto start = Clock::now();
+    while (MsSince(start) < 8000) {
+      sent += static_cast<long long>(call.Offer(chunk));
+      pollfd p{.fd = call.fd(), .events = POLLOUT, .revents = 0};
+      poll(&p, 1, 50);
+    }
+    const long peakKb = call.Proc("status", "VmHWM");
+    const auto enter = Clock::now();
+    call.Send(c.telnet ? std::string("\r\0", 2) : std::string("\r"));
+    ASSERT_EQ(call.Wait(10'000), 0) << "ENTER after the flood";
+    const int answeredMs = MsSince(enter);
+    std::printf("%s: %.1f MB in 8 s; peak memory %ld kB (%ld kB before); ENTER answered in %d ms\n",
+                c.name, static_cast<double>(sent) / 1e6, peakKb, startKb, answeredMs);
+    EXPECT_GT(sent, 1'000'000) << "the flood reached the door";
+    EXPECT_GT(startKb, 0);
+    EXPECT_LT(peakKb, startKb + 2 * 1024) << "memory does not grow with what the caller sends";
+    EXPECT_EQ(node.Counts(), "1\r\n\"JOHN DOE\",1\r\n");
+  }
+}
+
+// The caller answers the probe and then reads nothing more, so the door's
+// sends fill the line and stop. After the keyboard timeout's length with
+// nothing taken (2 s by the test hook) the carrier counts as lost: the door
+// ends without its closing lines and writes the drop file back.
+TEST(HostileCallers, CallerWhoStopsReadingIsALostCarrierAfterTheKeyboardTimeout) {
+  TestNode node("stalled");
+  SocketCallSetup setup;
+  setup.nodeDir = node.dir;
+  setup.doorSendBuffer = 1;
+  setup.env["LINTEL_TEST_KEYBOARD_TIMEOUT"] = "2";
+  SocketCall call(setup);
+  ASSERT_TRUE(call.Read(5000, "\x1b[6n"));
+  const auto stopped = Clock::now();
+  ASSERT_EQ(call.Wait(30'000), 0) << call.Diagnostics();
+  const int endedMs = MsSince(stopped);
+  call.Read(1000);
+  std::printf("ended %d ms after the caller stopped reading; %zu bytes had reached the caller\n",
+              endedMs, call.Received().size());
+  EXPECT_FALSE(Contains(call.Received(), "Keyboard timeout"))
+      << "the sends stalled before the prompt could time out";
+  EXPECT_FALSE(Contains(call.Received(), "Thank you"));
+  EXPECT_EQ(node.DropLines().size(), 52u);
+}
+
+}  // namespace
+}  // namespace e2e
