@@ -150,8 +150,9 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
   // Held from the first read to the rename of the new file.
   auto lock = WithAdvice(kCountFile, [&door] { return LockCountFile(door); });
   {
-    auto file = WithAdvice(kCountFile,
-                           [] { return lintel::TextRecordFile::OpenForInput(kCountFile, lintel::Sharing::Exclusive); });
+    auto file = WithAdvice(kCountFile, [] {
+      return lintel::TextRecordFile::OpenForInput(kCountFile, lintel::Sharing::Exclusive);
+    });
     table.entryCount = WithAdvice(kCountFile, [&] { return file.ReadNumber(); });
     if (table.entryCount > kMaxEntries) return CountVerdict::Leave;
     table.Load(file);

@@ -36,8 +36,9 @@ BENCHMARK(BM_ConsoleThroughput);
 void Fill(TextScreen& s, uint8_t attr, char first) {
   for (int row = 1; row <= kScreenRows; ++row)
     for (int column = 1; column <= kScreenColumns; ++column)
-      s.Set(row, column, Cell{static_cast<uint8_t>(first + (row * 7 + column) % 26),
-                              static_cast<uint8_t>(attr + (column / 10))});
+      s.Set(row, column,
+            Cell{static_cast<uint8_t>(first + (row * 7 + column) % 26),
+                 static_cast<uint8_t>(attr + (column / 10))});
 }
 
 void BM_RenderDiffFullScreen(benchmark::State& state) {

@@ -19,6 +19,7 @@ struct BenchCase {
   const char* dropFile;
 };
 
+// clang-format off
 constexpr BenchCase kCases[] = {
     {"doorsys-remote", "DOOR.SYS"},      {"callinfo-remote", "CALLINFO.BBS"},
     {"dorinfo-remote", "DORINFO2.DEF"},  {"sfdoors-remote", "SFDOORS.DAT"},
@@ -26,6 +27,7 @@ constexpr BenchCase kCases[] = {
     {"gtuser-remote", "GTUSER.BBS"},     {"pcboard-remote", "PCBOARD.SYS"},
     {"userssys-remote", "USERS.SYS"},
 };
+// clang-format on
 
 fs::path NodeFor(const BenchCase& c) {
   std::random_device rd;
@@ -68,7 +70,8 @@ void ReadOnly(benchmark::State& bench, const BenchCase& c) {
 
 const bool kRegistered = [] {
   for (const BenchCase& c : kCases) {
-    benchmark::RegisterBenchmark((std::string("BM_DropFileRead/") + c.dropFile).c_str(), ReadOnly, c);
+    benchmark::RegisterBenchmark((std::string("BM_DropFileRead/") + c.dropFile).c_str(), ReadOnly,
+                                 c);
     benchmark::RegisterBenchmark((std::string("BM_DropFileReadWriteBack/") + c.dropFile).c_str(),
                                  ReadAndWriteBack, c);
   }

@@ -5,9 +5,9 @@
  * sequences the door sends, so both send the same bytes. CR is echoed as a
  * line end. Ends on QUIT or hang-up. */
 #include <arpa/inet.h>
-#include <stdio.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>

@@ -9,11 +9,11 @@
 #include "door/base/door_error.h"
 #include "door/input.h"
 #include "door/startup.h"
-#include "platform/os/clock.h"
 #include "platform/console/console_select.h"
-#include "platform/os/dos.h"
 #include "platform/console/local_screen.h"
 #include "platform/line/serial_line.h"
+#include "platform/os/clock.h"
+#include "platform/os/dos.h"
 #include "platform/os/signals.h"
 
 int main(int argc, char** argv) {

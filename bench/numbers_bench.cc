@@ -41,7 +41,8 @@ void BM_ReadRecords(benchmark::State& state) {
   close(fd);
   {
     std::ofstream out(path, std::ios::binary);
-    for (int64_t i = 0; i < state.range(0); ++i) out << "\"CALLER NUMBER " << i << "\"," << i % 97 << "\r\n";
+    for (int64_t i = 0; i < state.range(0); ++i)
+      out << "\"CALLER NUMBER " << i << "\"," << i % 97 << "\r\n";
   }
   for (auto _ : state) {
     lintel::TextRecordFile in =

@@ -66,12 +66,14 @@ struct Options {
 // ---- node directories -------------------------------------------------------
 
 std::string DoorSys(bool local, const std::string& callerName) {
+  // clang-format off
   const std::vector<std::string> lines = {
       local ? "COM0:" : "COM1:", local ? "0" : "38400", "8", "1", local ? "0" : "38400", "Y", "Y",
       "Y", "Y", callerName, "SPRINGFIELD, USA", "555-123-4567", "555-987-6543", "SECRET", "100",
       "42", "12/19/26", "3600", "60", "GR", "24", "N", "", "", "", "1", "0", "0", "0", "0", "5",
       "0", "C:\\BBS\\", "C:\\BBS\\GEN\\", "SYSOP", "JOHNNY", "00:00", "Y", "Y", "Y", "14", "0",
       "12/31/99", "10:00", "12:00", "9999", "0", "0", "0", "", "0", "0"};
+  // clang-format on
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
   return text;
@@ -83,7 +85,8 @@ void Put(const fs::path& p, const std::string& bytes) {
 
 // A node directory; exempt callers pass without a plea, mode 0 pleas every run.
 fs::path MakeNode(const std::string& name, bool local, bool exempt) {
-  fs::path dir = fs::temp_directory_path() / ("beckon-measure-" + std::to_string(getpid()) + "-" + name);
+  fs::path dir =
+      fs::temp_directory_path() / ("beckon-measure-" + std::to_string(getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   Put(dir / "DOOR.CFG", "DOOR.SYS\r\nMeasure BBS\r\nSam\r\nSysop\r\n");
@@ -275,7 +278,8 @@ ProcSample Sample(pid_t pid) {
     while (fields >> x) f.push_back(x);
     // utime and stime are fields 14 and 15 of the whole line.
     if (f.size() > 12) {
-      s.tickCpuMs = (std::stod(f[11]) + std::stod(f[12])) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+      s.tickCpuMs = (std::stod(f[11]) + std::stod(f[12])) * 1000.0 /
+                    static_cast<double>(sysconf(_SC_CLK_TCK));
     }
   }
   std::ifstream status(base + "/status");
@@ -373,7 +377,9 @@ std::vector<double> Echoes(int fd, int count, bool colour) {
     const char c = kTyped[i % (sizeof kTyped - 1)];
     seen.clear();
     const auto t0 = Clock::now();
-    if (write(fd, &c, 1) != 1 || !ReadUntil(fd, seen, colour ? c + std::string("\x1b[0m") : std::string(1, c), 2000)) return {};
+    if (write(fd, &c, 1) != 1 ||
+        !ReadUntil(fd, seen, colour ? c + std::string("\x1b[0m") : std::string(1, c), 2000))
+      return {};
     us.push_back(MsSince(t0) * 1000);
   }
   return us;
@@ -447,8 +453,8 @@ Ended LocalRunOnce(const std::string& program, bool isDoor) {
   fs::path node = MakeNode("local", true, true);
   std::vector<std::string> args;
   if (isDoor) args.push_back("DOOR.CFG");
-  Spawned s = Spawn(program, args, node,
-                    {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}}, "");
+  Spawned s =
+      Spawn(program, args, node, {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}}, "");
   Ended e = WaitFor(s, 10'000);
   fs::remove_all(node);
   return e;
@@ -458,8 +464,8 @@ ExitMemory LocalRunMemory(const std::string& program, bool isDoor) {
   fs::path node = MakeNode("memory", true, true);
   std::vector<std::string> args;
   if (isDoor) args.push_back("DOOR.CFG");
-  ExitMemory m = TracedRun(program, args, node,
-                           {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}});
+  ExitMemory m =
+      TracedRun(program, args, node, {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}});
   fs::remove_all(node);
   return m;
 }
@@ -484,14 +490,22 @@ void Row(const std::string& what, double value, const std::string& unit, double 
 bool ParseOptions(int argc, char** argv, Options& o) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string k = argv[i], v = argv[i + 1];
-    if (k == "--beckon") o.beckon = v;
-    else if (k == "--busy-beckon") o.busyBeckon = v;
-    else if (k == "--echo-door") o.echoDoor = v;
-    else if (k == "--echo-baseline") o.echoBaseline = v;
-    else if (k == "--runs") o.runs = std::max(1, std::atoi(v.c_str()));
-    else if (k == "--idle-seconds") o.idleSeconds = std::max(1, std::atoi(v.c_str()));
-    else if (k == "--echoes") o.echoes = std::max(200, std::atoi(v.c_str()));
-    else return false;
+    if (k == "--beckon")
+      o.beckon = v;
+    else if (k == "--busy-beckon")
+      o.busyBeckon = v;
+    else if (k == "--echo-door")
+      o.echoDoor = v;
+    else if (k == "--echo-baseline")
+      o.echoBaseline = v;
+    else if (k == "--runs")
+      o.runs = std::max(1, std::atoi(v.c_str()));
+    else if (k == "--idle-seconds")
+      o.idleSeconds = std::max(1, std::atoi(v.c_str()));
+    else if (k == "--echoes")
+      o.echoes = std::max(200, std::atoi(v.c_str()));
+    else
+      return false;
   }
   if (o.beckon.empty() || o.busyBeckon.empty() || o.echoDoor.empty() || o.echoBaseline.empty()) {
     return false;
@@ -531,8 +545,8 @@ void MeasureEcho(const Options& o) {
         if (d.ok) dm.push_back(d.medianUs), dp.push_back(d.p99Us);
         if (b.ok) bm.push_back(b.medianUs), bp.push_back(b.p99Us);
       }
-      const std::string line = std::string(kind == LineKind::Pty ? "pty" : "TCP") +
-                               (colour ? ", coloured" : ", plain");
+      const std::string line =
+          std::string(kind == LineKind::Pty ? "pty" : "TCP") + (colour ? ", coloured" : ", plain");
       const std::string socketTarget = kind == LineKind::Tcp && colour ? "; <= 500 us" : "";
       Row("echo delay median, " + line, Median(dm), "us", Median(bm), "one-write echo",
           "<= 1.1x" + socketTarget);
@@ -563,8 +577,8 @@ void MeasureRuns(const Options& o, std::vector<double>& hwm) {
   Row("peak RSS (VmHWM), whole local run", Median(hwmDoor) / 1024, "MB", Median(hwmTrue) / 1024,
       "/bin/true", "<= 1.5 MB");
   Row("  of it at the end: anonymous", Median(anonDoor) / 1024, "MB", 0, "", "-");
-  Row("  of it at the end: file-backed (the program's own code)", Median(fileDoor) / 1024, "MB", 0, "",
-      "-");
+  Row("  of it at the end: file-backed (the program's own code)", Median(fileDoor) / 1024, "MB", 0,
+      "", "-");
   Row("peak RSS (VmHWM), remote run at the prompt", Median(hwm) / 1024, "MB", 0, "", "<= 1.5 MB");
 }
 

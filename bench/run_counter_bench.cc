@@ -26,7 +26,8 @@ class CountNode {
     Put("BECK!.SYS", "5\r\n");
     Put("BECK!.SPE", "SYSOP\r\n");
     std::string table = "500\r\n";
-    for (int i = 1; i <= 500; ++i) table += "\"USER " + std::to_string(i) + "\"," + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 500; ++i)
+      table += "\"USER " + std::to_string(i) + "\"," + std::to_string(i) + "\r\n";
     Put("BECK!.USR", table);
     previous_ = fs::current_path();
     fs::current_path(dir_);

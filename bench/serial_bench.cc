@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/os/clock.h"
 #include "platform/fakes/fake_dos.h"
 #include "platform/line/serial_line.h"
+#include "platform/os/clock.h"
 
 namespace {
 

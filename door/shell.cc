@@ -14,7 +14,6 @@
 namespace lintel {
 namespace {
 
-
 std::string ShellProgram(Door& door) {
   for (const char* name : {"COMSPEC", "SHELL"}) {
     std::string value = door.dos.GetEnv(name);

@@ -23,7 +23,6 @@
 namespace lintel {
 namespace {
 
-
 // A message that starts with the door's own form of a path starts with the
 // form the sysop wrote instead; the paths tried stay as they were.
 void InSysopsWords(std::string& text, const std::string& doorForm, const std::string& written) {
@@ -48,7 +47,8 @@ void InSysopsWords(std::string& text, const std::string& doorForm, const std::st
   const std::string program = platform::ProgramName().empty() ? "door" : platform::ProgramName();
   platform::Diagnostic(
       "No Configuration file has been specified! Name it on the door's command line in the "
-      "BBS's door setup (" + program + " DOOR.CFG [/n])");
+      "BBS's door setup (" +
+      program + " DOOR.CFG [/n])");
   Delay(door, 3);
   door.local.Present();
   EndProgram();

@@ -91,6 +91,7 @@ void ReadNode(DoorState& s, const std::string& v) {
 
 using S = DoorState;
 
+// clang-format off
 constexpr LineRule kLines[] = {
     {.line = 1, .read = ReadText<&S::callerName>, .write = WriteText<&S::callerName>},
     {.line = 2, .read = ReadSpeedCode, .write = WriteSpeedCode},
@@ -129,6 +130,7 @@ constexpr LineRule kLines[] = {
     {.line = 35, .read = ReadNode, .write = WriteDigits<&S::nodeNumber>},
     {.line = 36, .read = ReadTextIfAny<&S::callinfoLine36>, .write = WriteText<&S::callinfoLine36>},
 };
+// clang-format on
 
 }  // namespace
 

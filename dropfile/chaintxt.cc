@@ -22,7 +22,9 @@ void ReadSecondsLeft(DoorState& s, const std::string& v) {
   s.minutesLeftAtStart = Clamp16(Number32(v) / 60);
 }
 
-void ReadSecondsUsed(DoorState& s, const std::string& v) { s.minutesUsed = Clamp16(Number32(v) / 60); }
+void ReadSecondsUsed(DoorState& s, const std::string& v) {
+  s.minutesUsed = Clamp16(Number32(v) / 60);
+}
 
 void ReadSpeed(DoorState& s, const std::string& v) {
   s.baudRateLine = v;

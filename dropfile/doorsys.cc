@@ -49,7 +49,9 @@ void ReadGraphics(DoorState& s, const std::string& v) {
   s.colorEnabled = v == "GR" ? -1 : 0;
 }
 
-void ReadErrorCorrecting(DoorState& s, const std::string& v) { s.errorCorrecting = v == "Y" ? 1 : 0; }
+void ReadErrorCorrecting(DoorState& s, const std::string& v) {
+  s.errorCorrecting = v == "Y" ? 1 : 0;
+}
 std::string WriteErrorCorrecting(const DoorState& s) { return s.errorCorrecting == 1 ? "Y" : "N"; }
 
 void ReadLogonTime(DoorState& s, const std::string& v) {
@@ -81,6 +83,7 @@ using S = DoorState;
 
 // Rows in the order they are applied: line 2 comes before line 1, so that a
 // port other than COM1: to COM4: can still turn the speed into LOCAL.
+// clang-format off
 constexpr LineRule kLines[] = {
     {.line = 2, .read = ReadSpeed, .write = WriteText<&S::doorSysBaudText>},
     {.line = 1, .read = ReadPort, .write = WriteText<&S::comPortText>},
@@ -135,6 +138,7 @@ constexpr LineRule kLines[] = {
     {.line = 51, .read = ReadInteger<&S::doorsOpened>, .write = WriteKeptDigits<&S::doorsOpened, 51>},
     {.line = 52, .read = ReadInteger<&S::messagesLeft>, .write = WriteKeptDigits<&S::messagesLeft, 52>},
 };
+// clang-format on
 
 }  // namespace
 

@@ -49,6 +49,7 @@ using S = DoorState;
 
 // Rows in the order they are applied: line 5 comes before line 4, so that
 // COM0 wins over the speed of line 5.
+// clang-format off
 constexpr LineRule kLines[] = {
     {.line = 1, .read = ReadText<&S::systemName>, .write = WriteSystemName},
     {.line = 2, .read = ReadText<&S::dorinfoSysopFirst>, .write = WriteText<&S::dorinfoSysopFirst>},
@@ -65,6 +66,7 @@ constexpr LineRule kLines[] = {
     {.line = 13, .read = ReadText<&S::dorinfoLine13>, .write = WriteText<&S::dorinfoLine13>,
      .writeOnlyWithText = true},
 };
+// clang-format on
 
 }  // namespace
 

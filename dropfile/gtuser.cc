@@ -19,7 +19,6 @@
 namespace lintel {
 namespace {
 
-
 // The security level of the line's first character: the first of a range
 // gives top, each later character one less.
 struct LevelRange {

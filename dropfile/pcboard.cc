@@ -28,7 +28,6 @@
 namespace lintel {
 namespace {
 
-
 // A field of a record: its offset from the record's start and its width in bytes.
 struct Field {
   size_t offset;

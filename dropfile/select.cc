@@ -17,9 +17,9 @@
 #include "dropfile/doorsys.h"
 #include "dropfile/dorinfo.h"
 #include "dropfile/gtuser.h"
+#include "dropfile/local_message.h"
 #include "dropfile/pcboard.h"
 #include "dropfile/sfdoors.h"
-#include "dropfile/local_message.h"
 #include "dropfile/text_rules.h"
 #include "dropfile/userinfo.h"
 #include "platform/os/diagnostic.h"
@@ -33,8 +33,8 @@ constexpr int kBlack = 0;
 // How a format with a size check refuses a file that is too short.
 struct TooShortRule {
   int16_t kind;
-  int foreground;   // -1: the colour the screen has
-  int pauseMs;      // a pause that a key ends early, 0 for none
+  int foreground;  // -1: the colour the screen has
+  int pauseMs;     // a pause that a key ends early, 0 for none
 };
 
 constexpr TooShortRule kTooShort[] = {
@@ -130,7 +130,8 @@ void ReadDropFile(Door& door, const std::string& path) {
 std::vector<std::string> ReadTextLines(Door& door, const std::string& path, int16_t count,
                                        MissingLines missing, int32_t minimumSize) {
   return Labelled(2050, [&] {
-    TextRecordFile file = Labelled(2060, [&] { return TextRecordFile::OpenForInput(path, Sharing::Shared); });
+    TextRecordFile file =
+        Labelled(2060, [&] { return TextRecordFile::OpenForInput(path, Sharing::Shared); });
     if (const int32_t size = file.Length(); minimumSize > 0 && size < minimumSize) {
       file.Close();
       RefuseShortFile(door, path, size, minimumSize);

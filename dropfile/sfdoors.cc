@@ -34,8 +34,8 @@ void ReadAnsi(DoorState& s, const std::string& v) {
 // count from the door's start.
 void ReadLogonSecond(DoorState& s, const std::string& v) {
   s.logonSecond = Number32(v);
-  s.logonTimeText = std::to_string(s.logonSecond / 3600) + ":" +
-                    std::to_string(s.logonSecond % 3600 / 60);
+  s.logonTimeText =
+      std::to_string(s.logonSecond / 3600) + ":" + std::to_string(s.logonSecond % 3600 / 60);
 }
 
 void ReadErrorCorrecting(DoorState& s, const std::string& v) {
@@ -49,6 +49,7 @@ std::string WriteZero(const DoorState&) { return "0"; }
 
 using S = DoorState;
 
+// clang-format off
 constexpr LineRule kLines[] = {
     {.line = 1, .read = ReadInteger<&S::userRecordNumber>, .write = WriteDigits<&S::userRecordNumber>},
     {.line = 2, .read = ReadText<&S::callerName>, .write = WriteText<&S::callerName>},
@@ -83,6 +84,7 @@ constexpr LineRule kLines[] = {
     {.line = 31, .read = ReadText<&S::homePhone>, .write = WriteText<&S::homePhone>},
     {.line = 32, .read = ReadText<&S::callerCity>, .write = WriteText<&S::callerCity>},
 };
+// clang-format on
 
 }  // namespace
 

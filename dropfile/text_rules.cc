@@ -17,7 +17,9 @@ int16_t Clamp16(int32_t value) {
   return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
 
-uint8_t ClampByte(int32_t value) { return static_cast<uint8_t>(std::clamp<int32_t>(value, 0, 255)); }
+uint8_t ClampByte(int32_t value) {
+  return static_cast<uint8_t>(std::clamp<int32_t>(value, 0, 255));
+}
 
 int16_t MinuteOfText(std::string_view hhmm) {
   return Clamp16(60 * Number16(Left(hhmm, 2)) + Number16(Right(hhmm, 2)));

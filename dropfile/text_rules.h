@@ -53,21 +53,35 @@ std::string NumberLineWithBlank(int32_t value);
 
 // Binders of a line to a field, for the tables.
 template <auto Field>
-void ReadText(DoorState& s, const std::string& v) { s.*Field = v; }
-template <auto Field>
-std::string WriteText(const DoorState& s) { return s.*Field; }
-template <auto Field>
-void ReadInteger(DoorState& s, const std::string& v) {
-  if constexpr (sizeof(s.*Field) == 2) s.*Field = Number16(v);
-  else s.*Field = Number32(v);
+void ReadText(DoorState& s, const std::string& v) {
+  s.*Field = v;
 }
 template <auto Field>
-std::string WriteDigits(const DoorState& s) { return NumberLine(s.*Field); }
+std::string WriteText(const DoorState& s) {
+  return s.*Field;
+}
 template <auto Field>
-void ReadYesFlag(DoorState& s, const std::string& v) { s.*Field = v == "Y" ? -1 : 0; }
+void ReadInteger(DoorState& s, const std::string& v) {
+  if constexpr (sizeof(s.*Field) == 2)
+    s.*Field = Number16(v);
+  else
+    s.*Field = Number32(v);
+}
 template <auto Field>
-std::string WriteYesFlag(const DoorState& s) { return s.*Field == -1 ? "Y" : "N"; }
+std::string WriteDigits(const DoorState& s) {
+  return NumberLine(s.*Field);
+}
 template <auto Field>
-void ReadTextIfAny(DoorState& s, const std::string& v) { if (!v.empty()) s.*Field = v; }
+void ReadYesFlag(DoorState& s, const std::string& v) {
+  s.*Field = v == "Y" ? -1 : 0;
+}
+template <auto Field>
+std::string WriteYesFlag(const DoorState& s) {
+  return s.*Field == -1 ? "Y" : "N";
+}
+template <auto Field>
+void ReadTextIfAny(DoorState& s, const std::string& v) {
+  if (!v.empty()) s.*Field = v;
+}
 
 }  // namespace lintel

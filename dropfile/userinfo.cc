@@ -16,7 +16,9 @@ namespace {
 
 constexpr int16_t kUserinfoLines = 18;
 
-void ReadErrorCorrecting(DoorState& s, const std::string& v) { s.errorCorrecting = v == "Y" ? 1 : 0; }
+void ReadErrorCorrecting(DoorState& s, const std::string& v) {
+  s.errorCorrecting = v == "Y" ? 1 : 0;
+}
 
 void ReadLogonTime(DoorState& s, const std::string& v) {
   s.logonTimeText = Trim(Left(v, 5));

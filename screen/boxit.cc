@@ -31,8 +31,8 @@ constexpr std::array<FrameStyle, 5> kFrameStyles{
 };
 
 // Every piece of a box is plain ShowText output with all options off.
-void Put(Door& door, const std::string& text, int16_t foreground, int16_t background,
-         int16_t row, int16_t column) {
+void Put(Door& door, const std::string& text, int16_t foreground, int16_t background, int16_t row,
+         int16_t column) {
   ShowText(door, text, foreground, background, /*blink=*/0, /*bell=*/0, row, column,
            /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
 }
@@ -66,8 +66,8 @@ void DrawTopEdge(Door& door, const FrameStyle& g, int16_t top, int16_t left, int
   Put(door, g.topLeft + std::string(h, g.horizontal) + g.titleLeft, frameFg, frameBg, top, left);
   Put(door, padded, titleFg, titleBg, top, 0);
   // An odd remainder goes to the right-hand run.
-  Put(door, g.titleRight + std::string(h + spare % 2, g.horizontal) + g.topRight, frameFg,
-      frameBg, 0, 0);
+  Put(door, g.titleRight + std::string(h + spare % 2, g.horizontal) + g.topRight, frameFg, frameBg,
+      0, 0);
 }
 
 }  // namespace
@@ -82,12 +82,11 @@ void DrawBox(Door& door, int16_t top, int16_t left, int16_t bottom, int16_t righ
     const int width = right - left - 1;
     const bool fill = fillForeground != 0 || fillBackground != 0;
     if (static_cast<int>(title.size()) > width - 4) title.clear();
-    const FrameStyle& g =
-        kFrameStyles[frameStyle >= 1 && frameStyle <= 4 ? frameStyle : 0];
+    const FrameStyle& g = kFrameStyles[frameStyle >= 1 && frameStyle <= 4 ? frameStyle : 0];
     int16_t shadowColour = 0;
 
-    DrawTopEdge(door, g, top, left, width, title, frameForeground, frameBackground,
-                titleForeground, titleBackground);
+    DrawTopEdge(door, g, top, left, width, title, frameForeground, frameBackground, titleForeground,
+                titleBackground);
     const std::string vertical(1, g.vertical);
     const std::string inside(width, static_cast<char>(fillChar));
     for (int r = top + 1; r <= bottom - 1; ++r) {
@@ -118,8 +117,7 @@ void DrawBox(Door& door, int16_t top, int16_t left, int16_t bottom, int16_t righ
              const std::string& title, int16_t titleForeground, int16_t titleBackground) {
   std::string copy = title;
   DrawBox(door, top, left, bottom, right, frameStyle, frameForeground, frameBackground,
-          fillForeground, fillBackground, fillChar, shadow, copy, titleForeground,
-          titleBackground);
+          fillForeground, fillBackground, fillChar, shadow, copy, titleForeground, titleBackground);
 }
 
 }  // namespace lintel

@@ -99,8 +99,8 @@ void EraseFirst(std::string& s, char c) {
 
 // One segment: the text between a code character and its partner gets the
 // segment's colour, the text after it the base colour again.
-void ColourSegment(Door& door, std::string& coloured, std::string& plain, size_t open,
-                   size_t close, int16_t foreground, int16_t background, int16_t blink) {
+void ColourSegment(Door& door, std::string& coloured, std::string& plain, size_t open, size_t close,
+                   int16_t foreground, int16_t background, int16_t blink) {
   const char code = coloured[open];
   int16_t n = CodeColour(code);
   EraseFirst(plain, code);
@@ -121,8 +121,8 @@ void ColourSegment(Door& door, std::string& coloured, std::string& plain, size_t
   }
 
   std::string before = coloured.substr(0, open - prefix);
-  std::string inner = AnsiColourParts(door, n, background).Joined() +
-                      coloured.substr(open + 1, close - open - 1);
+  std::string inner =
+      AnsiColourParts(door, n, background).Joined() + coloured.substr(open + 1, close - open - 1);
   if (segmentBlinks) ApplyBlink(door, inner, n, background);
   std::string after =
       AnsiColourParts(door, foreground, background).Joined() + coloured.substr(close + 1);
@@ -159,16 +159,15 @@ AnsiParts AnsiColourParts(Door& door, int16_t foreground, int16_t background) {
     return parts;
   }
   parts.foreground.append(foreground >= 0 && foreground <= 15 ? kForegroundParts[foreground]
-                                                               : kBrightWhitePart);
-  parts.background = std::string(background >= 0 && background <= 7
-                                     ? kBackgroundParts[background]
-                                     : kBackgroundParts[0]);
+                                                              : kBrightWhitePart);
+  parts.background = std::string(background >= 0 && background <= 7 ? kBackgroundParts[background]
+                                                                    : kBackgroundParts[0]);
   return parts;
 }
 
-void ShowText(Door& door, std::string& text, int16_t foreground, int16_t background,
-              int16_t blink, int16_t bell, int16_t row, int16_t column, int16_t newLineAfter,
-              int16_t centre, int16_t caseMode) {
+void ShowText(Door& door, std::string& text, int16_t foreground, int16_t background, int16_t blink,
+              int16_t bell, int16_t row, int16_t column, int16_t newLineAfter, int16_t centre,
+              int16_t caseMode) {
   Labelled(1000, [&] {
     DoorState& s = door.state;
     if (row != 0) s.cursorRow = row;

@@ -23,9 +23,9 @@ AnsiParts AnsiColourParts(Door& door, int16_t foreground, int16_t background);
 
 // Shows text with colour codes at row, column (0 = the tracked position).
 // caseMode 1 upper-cases and -1 lower-cases the caller's text in place.
-void ShowText(Door& door, std::string& text, int16_t foreground, int16_t background,
-              int16_t blink, int16_t bell, int16_t row, int16_t column, int16_t newLineAfter,
-              int16_t centre, int16_t caseMode);
+void ShowText(Door& door, std::string& text, int16_t foreground, int16_t background, int16_t blink,
+              int16_t bell, int16_t row, int16_t column, int16_t newLineAfter, int16_t centre,
+              int16_t caseMode);
 // The same for texts the caller does not want back (literals, temporaries).
 void ShowText(Door& door, const std::string& text, int16_t foreground, int16_t background,
               int16_t blink, int16_t bell, int16_t row, int16_t column, int16_t newLineAfter,

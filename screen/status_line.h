@@ -13,7 +13,7 @@ namespace lintel {
 void RecomputeTimeFigures(Door& door);
 
 // StatusUpdate's modes.
-constexpr int16_t kStatusBothLines = 1;   // any mode but kStatusTimesOnly
+constexpr int16_t kStatusBothLines = 1;  // any mode but kStatusTimesOnly
 constexpr int16_t kStatusTimesOnly = 2;
 
 // Recomputes the time figures; kStatusTimesOnly redraws only them, any other

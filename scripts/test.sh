@@ -1,10 +1,13 @@
 #!/bin/sh
-# Builds and runs the whole test suite: once as released (warnings fatal),
-# once under AddressSanitizer and UndefinedBehaviorSanitizer; then makes the
-# Debian package from the released build and checks it.
+# Checks the formatting, then builds and runs the whole test suite: once as
+# released (warnings fatal), once under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then makes the Debian package from the
+# released build and checks it.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
+# Every tracked source file as .clang-format lays it out.
+git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLINTEL_WERROR=ON \
       -DLINTEL_TESTS=ON -DLINTEL_BENCH=ON >/dev/null

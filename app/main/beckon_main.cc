@@ -12,14 +12,14 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/error_trap.h"
+#include "platform/console/local_screen.h"
+#include "platform/console/sysop_console.h"
+#include "platform/line/serial_line.h"
 #include "platform/os/clock.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/dos.h"
-#include "platform/console/local_screen.h"
-#include "platform/line/serial_line.h"
 #include "platform/os/settings_check.h"
 #include "platform/os/signals.h"
-#include "platform/console/sysop_console.h"
 #include "platform/os/terminal_restore.h"
 
 using namespace lintel;

@@ -8,11 +8,11 @@
 
 #include "door/base/door_state.h"
 #include "door/base/text_record_file.h"
+#include "platform/console/local_screen.h"
+#include "platform/keys/keyboard.h"
+#include "platform/line/serial_port.h"
 #include "platform/os/clock.h"
 #include "platform/os/dos.h"
-#include "platform/keys/keyboard.h"
-#include "platform/console/local_screen.h"
-#include "platform/line/serial_port.h"
 
 namespace lintel {
 

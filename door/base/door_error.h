@@ -12,8 +12,8 @@ namespace lintel {
 
 struct DoorError {
   int16_t errNumber = 0;
-  int16_t errLine = 0;     // the label of the module's last labelled statement, 0 if none
-  std::string detail;      // what failed, for the one-line diagnostic on standard error
+  int16_t errLine = 0;  // the label of the module's last labelled statement, 0 if none
+  std::string detail;   // what failed, for the one-line diagnostic on standard error
 };
 
 // Thrown to end the program with an exit code; caught only by main.

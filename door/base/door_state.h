@@ -44,10 +44,10 @@ struct DoorState {
   std::string lockedBaudRate;
   std::string baudRateLine;
   std::string doorSysBaudText;
-  int16_t localMode = 0;        // 1/0
-  int16_t localDisplay = 0;     // -1/0
-  int16_t ansiDetected = 0;     // -1/0
-  int16_t colorEnabled = 0;     // -1/0
+  int16_t localMode = 0;     // 1/0
+  int16_t localDisplay = 0;  // -1/0
+  int16_t ansiDetected = 0;  // -1/0
+  int16_t colorEnabled = 0;  // -1/0
   int16_t errorCorrecting = 0;
   std::string connectionType;
   int16_t nodeNumber = 0;

@@ -3,12 +3,12 @@
 // reader of decimal, &H hex and &O octal number texts.
 #include "door/base/numbers.h"
 
-#include "door/base/texts.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+
+#include "door/base/texts.h"
 
 namespace lintel {
 
@@ -101,10 +101,14 @@ double ParseRadix(std::string_view text) {
   for (; i < text.size(); ++i) {
     char c = text[i];
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else break;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else
+      break;
     if (digit >= radix) break;
     value = value * radix + digit;
   }

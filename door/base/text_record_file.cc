@@ -35,7 +35,9 @@ std::string ItemText(const Item& item, bool bare) {
     bool bare;
     std::string operator()(const std::string& s) const { return s; }
     std::string operator()(float v) const { return bare ? Digits(v) : FormatNumber(v) + " "; }
-    std::string operator()(int16_t v) const { return bare ? Digits(v) : FormatNumber(int32_t{v}) + " "; }
+    std::string operator()(int16_t v) const {
+      return bare ? Digits(v) : FormatNumber(int32_t{v}) + " ";
+    }
     std::string operator()(int32_t v) const { return bare ? Digits(v) : FormatNumber(v) + " "; }
   };
   return std::visit(Visitor{bare}, item);
@@ -76,8 +78,8 @@ struct TextRecordFile::Impl {
     const bool partial = !text.empty() && text.back() != kLf && text.back() != kCr;
     const size_t count = lines + (partial ? 1 : 0);
     RaiseDoorError(kInputPastEnd, givenPath + " has " + std::to_string(count) +
-                                     (count == 1 ? " line" : " lines") +
-                                     " and nothing more to read");
+                                      (count == 1 ? " line" : " lines") +
+                                      " and nothing more to read");
   }
 
   bool AtTextEnd() const { return pos >= text.size(); }
@@ -335,13 +337,15 @@ float TextRecordFile::ReadNumber() {
 }
 
 bool TextRecordFile::AtEnd() {
-  if (!impl_ || impl_->mode == FileMode::Closed) RaiseDoorError(kBadFileNumber, "end test of a closed file");
+  if (!impl_ || impl_->mode == FileMode::Closed)
+    RaiseDoorError(kBadFileNumber, "end test of a closed file");
   if (impl_->mode != FileMode::Input) impl_->Fail(kBadFileMode, "end test of");
   return impl_->AtTextEnd();
 }
 
 int32_t TextRecordFile::Length() {
-  if (!impl_ || impl_->mode == FileMode::Closed) RaiseDoorError(kBadFileNumber, "length of a closed file");
+  if (!impl_ || impl_->mode == FileMode::Closed)
+    RaiseDoorError(kBadFileNumber, "length of a closed file");
   Impl& f = *impl_;
   int64_t size = f.handle.IsOpen() ? f.handle.Size() : 0;
   if (f.mode != FileMode::Input) size += static_cast<int64_t>(f.buffer.size());

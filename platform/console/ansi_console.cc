@@ -22,7 +22,9 @@ constexpr CsiHandler kHandlers[] = {
     {'s', &AnsiConsole::Scp}, {'u', &AnsiConsole::Rcp},
 };
 static_assert(std::is_sorted(std::begin(kHandlers), std::end(kHandlers),
-                             [](const CsiHandler& a, const CsiHandler& b) { return a.final < b.final; }));
+                             [](const CsiHandler& a, const CsiHandler& b) {
+                               return a.final < b.final;
+                             }));
 
 constexpr int kTabWidth = 8;
 
@@ -41,8 +43,8 @@ void AnsiConsole::Execute(uint8_t control) {
     case '\a': bell_(); break;
     case '\b': screen_.cursorColumn = std::max(1, screen_.cursorColumn - 1); break;
     case '\t':
-      screen_.cursorColumn =
-          std::min(kScreenColumns, (screen_.cursorColumn - 1) / kTabWidth * kTabWidth + kTabWidth + 1);
+      screen_.cursorColumn = std::min(
+          kScreenColumns, (screen_.cursorColumn - 1) / kTabWidth * kTabWidth + kTabWidth + 1);
       break;
     case '\n': screen_.Index(); break;  // down only, as ANSI.SYS: the door sends CR LF
     case '\r': screen_.cursorColumn = 1; break;

@@ -67,6 +67,7 @@ constexpr ParserTransition kCsiIntermediate[] = {
     {0x80, 0xFF, A::None, S::CsiIgnore},
 };
 
+// clang-format off
 constexpr ParserTransition kCsiIgnore[] = {
     {0x07, 0x0A, A::Execute, S::CsiIgnore},
     {0x0D, 0x0D, A::Execute, S::CsiIgnore},
@@ -76,6 +77,7 @@ constexpr ParserTransition kCsiIgnore[] = {
     {0x40, 0x7E, A::None, S::Ground},
     {0x00, 0xFF, A::None, S::CsiIgnore},
 };
+// clang-format on
 
 struct Cell {
   ParserAction action;
@@ -99,11 +101,13 @@ constexpr StateTable Expand(const ParserTransition (&rows)[N], ParserState self)
 }
 
 // The ranges expanded once, at compile time, to one lookup per byte.
+// clang-format off
 constexpr std::array<StateTable, 5> kTransitions = {
     Expand(kGround, S::Ground),         Expand(kEscape, S::Escape),
     Expand(kCsiParam, S::CsiParam),     Expand(kCsiIntermediate, S::CsiIntermediate),
     Expand(kCsiIgnore, S::CsiIgnore),
 };
+// clang-format on
 
 }  // namespace
 

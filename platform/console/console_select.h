@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console/presenter.h"
+#include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_identity.h"
-#include "platform/keys/keyboard.h"
-#include "platform/console/presenter.h"
 
 namespace lintel::platform {
 

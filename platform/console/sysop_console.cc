@@ -3,8 +3,8 @@
 #include "platform/console/sysop_console.h"
 
 #include "platform/console/console_select.h"
-#include "platform/os/diagnostic.h"
 #include "platform/console/presenter.h"
+#include "platform/os/diagnostic.h"
 
 namespace lintel::platform {
 

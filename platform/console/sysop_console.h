@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/local_screen.h"
+#include "platform/keys/keyboard.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_identity.h"
-#include "platform/keys/keyboard.h"
-#include "platform/console/local_screen.h"
 
 namespace lintel::platform {
 

@@ -13,7 +13,10 @@ class FakeClock final : public Clock {
   // Time of day in milliseconds since midnight; the date is fixed.
   explicit FakeClock(int64_t msOfDay = 10 * 3600 * 1000) : ms_(msOfDay) {}
   void SetTime(int h, int m, int s) { ms_ = ((h * 60 + m) * 60 + s) * 1000LL; }
-  void Advance(int64_t ms) { ms_ += ms; mono_ += ms; }
+  void Advance(int64_t ms) {
+    ms_ += ms;
+    mono_ += ms;
+  }
   std::string date = "12-20-1992";
   // UTC seconds at the fake's midnight (1992-12-20T00:00:00Z): the fake's
   // local time is UTC.

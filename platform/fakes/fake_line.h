@@ -30,11 +30,19 @@ class FakeLine final : public SerialPort {
     open = port != 0;
     return {};
   }
-  void Close() override { ++closes; open = false; }
-  void FlushInput() override { if (open) incoming.clear(); }
+  void Close() override {
+    ++closes;
+    open = false;
+  }
+  void FlushInput() override {
+    if (open) incoming.clear();
+  }
   int16_t InputWaiting() override {
     if (!open) return 0;
-    if (!carrier) { RaiseCarrierLoss(); return 0; }
+    if (!carrier) {
+      RaiseCarrierLoss();
+      return 0;
+    }
     return incoming.empty() ? 0 : 1;
   }
   uint8_t ReadByte() override {
@@ -49,11 +57,17 @@ class FakeLine final : public SerialPort {
   }
   void Send(std::string_view text) override {
     if (!open) return;
-    if (!carrier) { RaiseCarrierLoss(); return; }
+    if (!carrier) {
+      RaiseCarrierLoss();
+      return;
+    }
     sent.append(text);
     if (onSend) onSend(*this, text);
   }
-  OpenResult Refresh() override { ++refreshes; return {}; }
+  OpenResult Refresh() override {
+    ++refreshes;
+    return {};
+  }
   int WaitFd() const override { return -1; }
   bool IsOpen() const override { return open; }
   bool HasBufferedInput() const override { return open && !incoming.empty(); }

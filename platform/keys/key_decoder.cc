@@ -49,7 +49,8 @@ KeyMatch MatchKey(std::string_view buffered) {
   if (best.result == KeyMatchResult::Complete && best.length < buffered.size()) {
     std::string_view matched = buffered.substr(0, best.length);
     for (const KeySequence& k : KeySequences())
-      if (k.bytes.size() > matched.size() && k.bytes.starts_with(matched)) return KeyMatch{KeyMatchResult::NoMatch};
+      if (k.bytes.size() > matched.size() && k.bytes.starts_with(matched))
+        return KeyMatch{KeyMatchResult::NoMatch};
   }
   return best;
 }

@@ -5,6 +5,7 @@ namespace lintel::platform {
 
 namespace {
 
+// clang-format off
 constexpr KeySequence kKeySequences[] = {
     // xterm and tmux: F1-F4 in SS3 form, F5-F10 as CSI n ~.
     {.bytes = "\x1bOP", .scan = kScanF1},
@@ -104,6 +105,7 @@ constexpr KeySequence kKeySequences[] = {
     {.bytes = "\x1b" "M", .scan = kScanAltM},
     {.bytes = "\x1b" "m", .scan = kScanAltM},
 };
+// clang-format on
 
 }  // namespace
 

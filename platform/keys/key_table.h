@@ -11,6 +11,7 @@
 namespace lintel::platform {
 
 // PC scan codes of the extended keys.
+// clang-format off
 enum PcScan : uint8_t {
   kScanAltQ = 0x10, kScanAltW = 0x11, kScanAltE = 0x12, kScanAltR = 0x13, kScanAltT = 0x14,
   kScanAltY = 0x15, kScanAltU = 0x16, kScanAltI = 0x17, kScanAltO = 0x18, kScanAltP = 0x19,
@@ -23,6 +24,7 @@ enum PcScan : uint8_t {
   kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B, kScanRight = 0x4D,
   kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51, kScanIns = 0x52, kScanDel = 0x53,
 };
+// clang-format on
 
 struct KeySequence {
   std::string_view bytes;

@@ -3,9 +3,9 @@
 // which has no keys at all.
 #pragma once
 
-#include "platform/os/clock.h"
 #include "platform/keys/key_decoder.h"
 #include "platform/keys/keyboard.h"
+#include "platform/os/clock.h"
 
 namespace lintel::platform {
 

@@ -18,11 +18,11 @@
 #include <ctime>
 #include <optional>
 
-#include "platform/os/error_number.h"
-#include "platform/os/diagnostic.h"
 #include "platform/line/serial_tty.h"
-#include "platform/os/signals.h"
 #include "platform/line/tcp_connect.h"
+#include "platform/os/diagnostic.h"
+#include "platform/os/error_number.h"
+#include "platform/os/signals.h"
 #include "platform/os/terminal_restore.h"
 
 namespace lintel::platform {
@@ -100,7 +100,8 @@ bool IsFifo(int fd) {
 }
 
 bool SameFile(int a, int b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && sa.st_rdev == sb.st_rdev;
 }
@@ -119,9 +120,7 @@ int64_t NowMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
 
-bool IsHangUpError(int err) {
-  return err != EAGAIN && err != EWOULDBLOCK && err != EINTR;
-}
+bool IsHangUpError(int err) { return err != EAGAIN && err != EWOULDBLOCK && err != EINTR; }
 
 // write() on a descriptor the door shares with the BBS: non-blocking for
 // this one call only, the file status flags put back at once.
@@ -193,8 +192,8 @@ OpenResult SystemSerialPort::Open(int16_t port, int16_t /*irq*/, int16_t dataBit
       break;
     case LineKind::Tcp: result = OpenTcp(s); break;
     case LineKind::Device:
-      result = OpenDevice(s, {.dataBits = dataBits, .parity = parity, .speed = speed,
-                              .handshake = handshake});
+      result = OpenDevice(
+          s, {.dataBits = dataBits, .parity = parity, .speed = speed, .handshake = handshake});
       break;
   }
   if (!result.ok()) {
@@ -602,7 +601,8 @@ bool SystemSerialPort::WaitWritable(int64_t giveUpAt) {
     p[count++] = {.fd = writeFd_,
                   .events = static_cast<short>(POLLOUT | (readFd_ == writeFd_ ? receive : 0)),
                   .revents = 0};
-    if (readFd_ != writeFd_ && receive != 0) p[count++] = {.fd = readFd_, .events = POLLIN, .revents = 0};
+    if (readFd_ != writeFd_ && receive != 0)
+      p[count++] = {.fd = readFd_, .events = POLLIN, .revents = 0};
     p[count++] = {.fd = HangupWakeFd(), .events = POLLIN, .revents = 0};
     int ready = poll(p, count, timeoutMs);
     if (ready < 0 && errno != EINTR) return false;

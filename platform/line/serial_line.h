@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "platform/line/charset.h"
-#include "platform/os/dos.h"
-#include "platform/os/file_identity.h"
 #include "platform/line/serial_port.h"
 #include "platform/line/serial_setting.h"
 #include "platform/line/telnet.h"
+#include "platform/os/dos.h"
+#include "platform/os/file_identity.h"
 
 namespace lintel::platform {
 
@@ -107,8 +107,8 @@ class SystemSerialPort final : public SerialPort {
   bool writeSocket_ = false;
   bool writeFifo_ = false;
   bool ttyInput_ = false;
-  bool sameLine_ = false;  // input and output are one tty
-  int writeFlags_ = -1;    // the output descriptor's file status flags
+  bool sameLine_ = false;     // input and output are one tty
+  int writeFlags_ = -1;       // the output descriptor's file status flags
   int savedModemLines_ = -1;  // -1: the line has no modem lines to watch
   int savedNoDelay_ = -1;     // -1: not a TCP socket we were given
   bool gone_ = false;

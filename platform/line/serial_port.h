@@ -30,7 +30,7 @@ struct OpenResult {
 // are silent: the line itself ("fd:5" for a socket handle), whether it
 // carries telnet, and the caller's character set.
 struct LineDefaults {
-  std::string line;     // "" = stdio
+  std::string line;  // "" = stdio
   bool telnet = false;
   std::string charset;  // "" = cp437
 };

@@ -16,10 +16,10 @@ struct LineSetting {
   std::string name;   // the variable consulted, e.g. "LINTEL_COM1"
   std::string value;  // its value as given ("" when unset)
   LineKind kind = LineKind::Stdio;
-  int fd = -1;        // Descriptor
-  std::string host;   // Tcp, without IPv6 brackets
+  int fd = -1;       // Descriptor
+  std::string host;  // Tcp, without IPv6 brackets
   std::string service;
-  std::string path;   // Device
+  std::string path;  // Device
 };
 
 struct LineSettingResult {

@@ -57,21 +57,13 @@ void TelnetFilter::Decode(std::string_view in, std::string& data, std::string& r
 
 void TelnetFilter::Step(uint8_t byte, std::string& data, std::string& reply) {
   switch (state_) {
-    case State::Data:
-      OnData(byte, data);
-      break;
-    case State::Command:
-      OnCommand(byte, data);
-      break;
-    case State::Option:
-      Negotiate(byte, reply);
-      break;
+    case State::Data: OnData(byte, data); break;
+    case State::Command: OnCommand(byte, data); break;
+    case State::Option: Negotiate(byte, reply); break;
     case State::Sub:
       if (byte == kIac) state_ = State::SubCommand;
       break;
-    case State::SubCommand:
-      OnSubCommand(byte, data);
-      break;
+    case State::SubCommand: OnSubCommand(byte, data); break;
   }
 }
 
@@ -121,18 +113,12 @@ void TelnetFilter::Negotiate(uint8_t option, std::string& reply) {
   state_ = State::Data;
   const OptionRule* rule = RuleFor(option);
   switch (verb_) {
-    case kDo:
-      Enable(door_[option], rule && rule->doorPerforms, kWill, kWont, option, reply);
-      break;
-    case kDont:
-      Disable(door_[option], kWont, option, reply);
-      break;
+    case kDo: Enable(door_[option], rule && rule->doorPerforms, kWill, kWont, option, reply); break;
+    case kDont: Disable(door_[option], kWont, option, reply); break;
     case kWill:
       Enable(caller_[option], rule && rule->callerMayPerform, kDo, kDont, option, reply);
       break;
-    default:
-      Disable(caller_[option], kDont, option, reply);
-      break;
+    default: Disable(caller_[option], kDont, option, reply); break;
   }
 }
 
@@ -141,11 +127,8 @@ void TelnetFilter::Negotiate(uint8_t option, std::string& reply) {
 void TelnetFilter::Enable(Agreement& side, bool allowed, uint8_t yes, uint8_t no, uint8_t option,
                           std::string& reply) {
   switch (side) {
-    case Agreement::Yes:
-      break;
-    case Agreement::Asked:
-      side = Agreement::Yes;
-      break;  // the answer to our offer
+    case Agreement::Yes: break;
+    case Agreement::Asked: side = Agreement::Yes; break;  // the answer to our offer
     case Agreement::No:
       if (allowed) side = Agreement::Yes;
       AppendCommand(reply, allowed ? yes : no, option);
@@ -155,11 +138,8 @@ void TelnetFilter::Enable(Agreement& side, bool allowed, uint8_t yes, uint8_t no
 
 void TelnetFilter::Disable(Agreement& side, uint8_t no, uint8_t option, std::string& reply) {
   switch (side) {
-    case Agreement::No:
-      break;
-    case Agreement::Asked:
-      side = Agreement::No;
-      break;  // our offer refused
+    case Agreement::No: break;
+    case Agreement::Asked: side = Agreement::No; break;  // our offer refused
     case Agreement::Yes:
       side = Agreement::No;
       AppendCommand(reply, no, option);

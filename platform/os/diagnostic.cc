@@ -66,7 +66,8 @@ DiagnosticRouter::~DiagnosticRouter() {
 void DiagnosticRouter::Configure(std::string logPath, bool systemLog) {
   logPath_ = std::move(logPath);
   logFailed_ = false;
-  if (systemLog && !systemLog_) openlog(Name().empty() ? nullptr : Name().c_str(), LOG_PID, LOG_USER);
+  if (systemLog && !systemLog_)
+    openlog(Name().empty() ? nullptr : Name().c_str(), LOG_PID, LOG_USER);
   systemLog_ = systemLog;
 }
 
@@ -106,14 +107,9 @@ void DiagnosticRouter::Write(std::string_view message, bool warning) {
   ToLog(text);
   ToSystemLog(text, warning);
   switch (ErrRoute()) {
-    case Route::Now:
-      WriteAll(errFd_, ErrLine(text));
-      break;
-    case Route::Hold:
-      held_.push_back(std::move(text));
-      break;
-    case Route::Drop:
-      break;
+    case Route::Now: WriteAll(errFd_, ErrLine(text)); break;
+    case Route::Hold: held_.push_back(std::move(text)); break;
+    case Route::Drop: break;
   }
 }
 

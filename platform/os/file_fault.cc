@@ -110,22 +110,15 @@ std::string DescribeFileFault(std::string_view givenPath, int16_t errNumber, Fil
   const Resolved resolved = ResolvePath(givenPath, Writes(action));
   const std::string absolute = AbsolutePath(resolved.path);
   switch (errNumber) {
-    case kFileNotFound:
-      return NotFound(givenPath, absolute);
-    case kPathNotFound:
-      return MissingDirectory(givenPath, resolved);
+    case kFileNotFound: return NotFound(givenPath, absolute);
+    case kPathNotFound: return MissingDirectory(givenPath, resolved);
     case kPermissionDenied:
       return Where(givenPath, absolute) + " is held by another program's lock";
-    case kDiskFull:
-      return "the disk holding " + DirectoryOf(absolute) + " is full";
-    case kTooManyFiles:
-      return "too many files are open (at " + Where(givenPath, absolute) + ")";
-    case kDeviceIoError:
-      return Where(givenPath, absolute) + ": the device reported an I/O error";
-    case kPathFileAccess:
-      return Refused(givenPath, absolute, action);
-    default:
-      return Where(givenPath, absolute);
+    case kDiskFull: return "the disk holding " + DirectoryOf(absolute) + " is full";
+    case kTooManyFiles: return "too many files are open (at " + Where(givenPath, absolute) + ")";
+    case kDeviceIoError: return Where(givenPath, absolute) + ": the device reported an I/O error";
+    case kPathFileAccess: return Refused(givenPath, absolute, action);
+    default: return Where(givenPath, absolute);
   }
 }
 

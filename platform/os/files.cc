@@ -137,7 +137,7 @@ Resolved ResolvePath(std::string_view dosPath, bool forCreate) {
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     std::string candidate = Join(resolved, parts[i]);
-    struct stat st{};
+    struct stat st {};
     int rc = stat(candidate.c_str(), &st);
     if (rc != 0 && errno != ENOENT) {
       // Not ours to decide (a refused directory, a loop): the open that
@@ -257,7 +257,7 @@ int16_t FileHandle::Truncate(int64_t size) {
 }
 
 int64_t FileHandle::Size() const {
-  struct stat st{};
+  struct stat st {};
   if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
   return st.st_size;
 }
@@ -301,7 +301,7 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
   FileHandle handle(fd);
   // Only regular files are read: a device or FIFO could be endless or never
   // answer, and DOS refused a directory.
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0) {
     errNumber = ErrnoToDoorError(errno, how == OpenHow::Read);
     return FileHandle();
@@ -363,7 +363,8 @@ ExclusiveLock ExclusiveLock::Acquire(const std::string& linuxPath, int timeoutMs
     }
     // The holder before us may have renamed a new file over the path: then
     // our lock guards an orphan and the path must be locked afresh.
-    struct stat held{}, atPath{};
+    struct stat held {
+    }, atPath{};
     if (fstat(handle.fd(), &held) == 0 && stat(linuxPath.c_str(), &atPath) == 0 &&
         held.st_dev == atPath.st_dev && held.st_ino == atPath.st_ino) {
       ExclusiveLock lock;
@@ -379,15 +380,16 @@ int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view con
   std::string dir = slash == std::string::npos ? "." : linuxPath.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? linuxPath : linuxPath.substr(slash + 1);
 
-  struct stat old{};
+  struct stat old {};
   const bool hadOld = stat(linuxPath.c_str(), &old) == 0;
 
   static unsigned counter = 0;
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = Join(slash == std::string::npos ? std::string() : dir, "." + name + "." +
-                std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp");
+    temp = Join(
+        slash == std::string::npos ? std::string() : dir,
+        "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp");
     do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd >= 0 || errno == EEXIST) continue;

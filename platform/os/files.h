@@ -14,8 +14,8 @@
 namespace lintel::platform {
 
 struct Resolved {
-  std::string path;        // the Linux path
-  int16_t errNumber = 0;   // 0, 53 (last component missing) or 76 (a directory missing)
+  std::string path;       // the Linux path
+  int16_t errNumber = 0;  // 0, 53 (last component missing) or 76 (a directory missing)
 };
 
 // Resolves a DOS or Linux path. A missing last component is 53 unless

@@ -30,12 +30,9 @@ constexpr std::array<SettingName, 9> kSettings{{
 
 bool TailFits(Tail tail, std::string_view rest) {
   switch (tail) {
-    case Tail::None:
-      return rest.empty();
-    case Tail::ComDigit:
-      return rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4';
-    case Tail::DriveLetter:
-      return rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z';
+    case Tail::None: return rest.empty();
+    case Tail::ComDigit: return rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4';
+    case Tail::DriveLetter: return rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z';
     case Tail::Hex:
       if (rest.empty()) return false;
       for (char c : rest) {

@@ -250,8 +250,9 @@ namespace {
 TEST(BeckonE2E, Door32HandleTheDoorLacksMeansStdio) {
   TestNode node("door32-stdio");
   WriteFile(node.dir / "DOOR.CFG", "DOOR32.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
-  WriteFile(node.dir / "DOOR32.SYS", "2\r\n987\r\n38400\r\nSome BBS\r\n1\r\nJOHN DOE\r\nJD\r\n"
-                                     "100\r\n60\r\n1\r\n1\r\n");
+  WriteFile(node.dir / "DOOR32.SYS",
+            "2\r\n987\r\n38400\r\nSome BBS\r\n1\r\nJOHN DOE\r\nJD\r\n"
+            "100\r\n60\r\n1\r\n1\r\n");
   DoorRun run = node.Run();
   run.env.erase("LINTEL_CONSOLE");
   DoorProcess door(run);

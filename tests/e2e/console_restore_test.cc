@@ -2,6 +2,7 @@
 // runs on a pty and ends in each way; the pty's settings must be as before
 // and its output must leave the alternate screen with the cursor shown.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -9,8 +10,6 @@
 #include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>

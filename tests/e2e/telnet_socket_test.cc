@@ -44,15 +44,11 @@ class TelnetClient {
             state_ = c >= WILL ? kOption : kData;
           }
           break;
-        case kOption:
-          state_ = kData;
-          break;
+        case kOption: state_ = kData; break;
         case kSub:
           if (c == IAC) state_ = kSubIac;
           break;
-        case kSubIac:
-          state_ = c == SE ? kData : kSub;
-          break;
+        case kSubIac: state_ = c == SE ? kData : kSub; break;
       }
     }
     term_.Feed(data);

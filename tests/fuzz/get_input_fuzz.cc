@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto background = static_cast<int16_t>((data[0] >> 4) & 0x07);
   // Each call reads at least one byte or ends by its time limit.
   for (size_t calls = 0; calls <= size; ++calls) {
-    const bool ended = !fuzz::RunDoor(
-        [&](Door& door) { GetInput(door, 0, 2, foreground, background); }, fake);
-    if (s.cursorColumn < 1 || s.cursorColumn > 80 || s.cursorRow < 1 || s.cursorRow > 25) std::abort();
+    const bool ended =
+        !fuzz::RunDoor([&](Door& door) { GetInput(door, 0, 2, foreground, background); }, fake);
+    if (s.cursorColumn < 1 || s.cursorColumn > 80 || s.cursorRow < 1 || s.cursorRow > 25)
+      std::abort();
     if (ended || fake.line.incoming.empty()) break;
   }
   return 0;

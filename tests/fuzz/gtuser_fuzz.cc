@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view all = fuzz::AsText(data + 1, size - 1);
   size_t split = all.size() * data[0] / 255;
   fuzz::ClearScratch();
-  fuzz::PutFile("DOOR.CFG", "F:\\GTUSER.BBS\r\nBBS\r\nA\r\nB\r\n" + std::string(all.substr(0, split)));
+  fuzz::PutFile("DOOR.CFG",
+                "F:\\GTUSER.BBS\r\nBBS\r\nA\r\nB\r\n" + std::string(all.substr(0, split)));
   fuzz::PutFile("GTUSER.BBS", all.substr(split));
   platform::FakeDoor fake;
   fake.door.skipPauses = true;

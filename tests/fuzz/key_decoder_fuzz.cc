@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t now = 0;
   auto drain = [&] {
     for (std::string key = decoder.Next(now); !key.empty(); key = decoder.Next(now)) {
-      bool ok = key.size() == 1 || (key.size() == 2 && key[0] == '\0' && KnownScan(static_cast<uint8_t>(key[1])));
+      bool ok = key.size() == 1 ||
+                (key.size() == 2 && key[0] == '\0' && KnownScan(static_cast<uint8_t>(key[1])));
       if (!ok) std::abort();
     }
   };

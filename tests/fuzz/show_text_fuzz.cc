@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       },
       fake);
   if (text.size() != length) std::abort();
-  if (s.cursorColumn < 1 || s.cursorColumn > 80 || s.cursorRow < 1 || s.cursorRow > 23) std::abort();
+  if (s.cursorColumn < 1 || s.cursorColumn > 80 || s.cursorRow < 1 || s.cursorRow > 23)
+    std::abort();
   if (!ansi && !textHasEscape && fake.line.sent.find('\x1b') != std::string::npos) std::abort();
   return 0;
 }

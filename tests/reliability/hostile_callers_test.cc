@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "tests/support/door_process.h"
 #include "tests/reliability/socket_call.h"
+#include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "tests/support/door_process.h"
 #include "tests/reliability/socket_call.h"
+#include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {
@@ -136,15 +136,9 @@ TEST_P(LockWaitHangup, EndsTheWaitUncountedAndSleepsMeanwhile) {
   const long wakeUps = call.Proc("status", "voluntary_ctxt_switches") - before;
   const auto hungUp = Clock::now();
   switch (GetParam()) {
-    case Hangup::Sighup:
-      call.Signal(SIGHUP);
-      break;
-    case Hangup::Sigterm:
-      call.Signal(SIGTERM);
-      break;
-    case Hangup::LineClosed:
-      call.HangUp();
-      break;
+    case Hangup::Sighup: call.Signal(SIGHUP); break;
+    case Hangup::Sigterm: call.Signal(SIGTERM); break;
+    case Hangup::LineClosed: call.HangUp(); break;
   }
   ASSERT_EQ(call.Wait(5000), 0) << call.Diagnostics();
   const int endedMs = MsSince(hungUp);
@@ -161,12 +155,9 @@ INSTANTIATE_TEST_SUITE_P(HangUps, LockWaitHangup,
                          testing::Values(Hangup::Sighup, Hangup::Sigterm, Hangup::LineClosed),
                          [](const testing::TestParamInfo<Hangup>& row) {
                            switch (row.param) {
-                             case Hangup::Sighup:
-                               return "Sighup";
-                             case Hangup::Sigterm:
-                               return "Sigterm";
-                             case Hangup::LineClosed:
-                               return "LineClosed";
+                             case Hangup::Sighup: return "Sighup";
+                             case Hangup::Sigterm: return "Sigterm";
+                             case Hangup::LineClosed: return "LineClosed";
                            }
                            return "";
                          });

@@ -28,7 +28,8 @@ int Count(int bounded, int full) {
 
 uint32_t Seed() {
   const char* s = std::getenv("RELIABILITY_SEED");
-  return s != nullptr ? static_cast<uint32_t>(std::strtoul(s, nullptr, 10)) : std::random_device{}();
+  return s != nullptr ? static_cast<uint32_t>(std::strtoul(s, nullptr, 10))
+                      : std::random_device{}();
 }
 
 // The count file read back; nullopt unless it is whole: the entry count,
@@ -129,8 +130,9 @@ TEST(Reliability, RunsKilledAtRandomMomentsLeaveTheFilesWhole) {
     const auto t0 = std::chrono::steady_clock::now();
     DoorProcess door(node.Run());
     ASSERT_EQ(door.Wait(10'000), 0);
-    runMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - t0).count());
+    runMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count());
   }
   ASSERT_EQ(Runs(node), 1);
   for (int i = 0; i < runs; ++i) {

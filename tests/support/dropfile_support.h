@@ -40,7 +40,8 @@ class NodeDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("lintel-dropfile-" + std::to_string(rd()) + std::to_string(rd()));
+    dir_ = fs::temp_directory_path() /
+           ("lintel-dropfile-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(dir_);
     setenv("LINTEL_DRIVE_P", dir_.c_str(), 1);
     fake_ = std::make_unique<platform::FakeDoor>();
@@ -86,6 +87,7 @@ inline std::string FieldText(const DoorState& s, const std::string& name) {
     static std::string ToText(int16_t v) { return std::to_string(v); }
     static std::string ToText(int32_t v) { return std::to_string(v); }
   };
+  // clang-format off
 #define LINTEL_FIELD(f) {#f, [](const DoorState& st) { return Local::ToText(st.f); }}
   static const std::map<std::string, Getter> kFields = {
       LINTEL_FIELD(dropFileKind), LINTEL_FIELD(comPort), LINTEL_FIELD(comPortText),
@@ -113,6 +115,7 @@ inline std::string FieldText(const DoorState& s, const std::string& name) {
       LINTEL_FIELD(usersSysWord226), LINTEL_FIELD(usersSysLong228), LINTEL_FIELD(usersSysLong232),
       LINTEL_FIELD(usersSysByte236), LINTEL_FIELD(usersSysWord250), LINTEL_FIELD(usersSysPath),
   };
+  // clang-format on
 #undef LINTEL_FIELD
   auto it = kFields.find(name);
   return it == kFields.end() ? "<no field " + name + ">" : it->second(s);

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 inline fs::path MakeScratchDir() {
   std::random_device rd;
-  fs::path d = fs::temp_directory_path() / ("lintel-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
+  fs::path d =
+      fs::temp_directory_path() / ("lintel-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
   fs::create_directories(d);
   setenv("LINTEL_DRIVE_F", d.c_str(), 1);
   return d;

@@ -21,8 +21,7 @@ struct ScreenDoor : platform::FakeDoor {
 };
 
 // The characters of a local screen row from column on, count cells long.
-inline std::string LocalText(const platform::LocalScreen& local, int row, int column,
-                             int count) {
+inline std::string LocalText(const platform::LocalScreen& local, int row, int column, int count) {
   std::string text;
   for (int c = column; c < column + count; ++c) {
     text.push_back(static_cast<char>(local.ReadCell(row, c).ch));

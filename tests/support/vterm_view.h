@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "platform/os/cp437.h"
 #include "platform/console/text_screen.h"
+#include "platform/os/cp437.h"
 
 namespace lintel::platform {
 
@@ -17,7 +17,8 @@ class VTermView {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<VTermView*>(user)->cursorVisible_ = value->boolean;
+      if (prop == VTERM_PROP_CURSORVISIBLE)
+        static_cast<VTermView*>(user)->cursorVisible_ = value->boolean;
       return 1;
     };
     vterm_screen_set_callbacks(screen_, &callbacks_, this);

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/os/clock.h"
 #include "platform/console/console_select.h"
 #include "platform/console/local_screen.h"
+#include "platform/os/clock.h"
 #include "platform/os/signals.h"
 #include "platform/os/terminal_restore.h"
 

@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "door/base/door_error.h"
-#include "tests/support/fake_door.h"
 #include "platform/os/signals.h"
+#include "tests/support/fake_door.h"
 
 namespace beckon {
 namespace {

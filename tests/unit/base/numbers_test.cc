@@ -126,6 +126,7 @@ TEST(ParseNumber, RoundTripsFormattedSingles) {
 }
 
 TEST(ToInteger, RoundsHalfToEvenAndClamps) {
+  // clang-format off
   struct {
     double in;
     int32_t out16;
@@ -136,6 +137,7 @@ TEST(ToInteger, RoundsHalfToEvenAndClamps) {
       {-40000, -32768, -40000}, {1e12, 32767, 2147483647}, {-1e12, -32768, -2147483647 - 1},
       {std::nan(""), 0, 0}, {INFINITY, 32767, 2147483647}, {-INFINITY, -32768, -2147483647 - 1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(ToInt16(c.in), c.out16) << c.in;
     EXPECT_EQ(ToInt32(c.in), c.out32) << c.in;

@@ -4,8 +4,8 @@
 // numbers a sysop's files can provoke.
 #include "door/base/text_record_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +85,7 @@ struct ReadCase {
   std::vector<std::string> expected;
 };
 
+// clang-format off
 const ReadCase kReads[] = {
     {"FieldsTrimBlanks", "  Red, Green  \r\n", "FF", {"Red", "Green"}},
     {"LineKeepsBlanks", "  Red, Green  \r\n", "LE", {"  Red, Green  ", "<end>"}},
@@ -127,6 +128,7 @@ const ReadCase kReads[] = {
     {"ByteOrderMarkOfAnLfFile", "\xEF\xBB\xBF\x31\x32\n", "NE", {"12", "<end>"}},
     {"ByteOrderMarkLaterKept", "a\r\n\xEF\xBB\xBF\r\n", "LL", {"a", "\xEF\xBB\xBF"}},
 };
+// clang-format on
 
 class ReadRules : public testing::TestWithParam<ReadCase> {
  protected:
@@ -234,7 +236,9 @@ TEST_F(TextFile, AppendCreatesMissingFile) {
 }
 
 TEST_F(TextFile, LengthOfInput) {
-  WriteBytes(path, "abc\r\n\x1a" "tail");
+  WriteBytes(path,
+             "abc\r\n\x1a"
+             "tail");
   TextRecordFile in = TextRecordFile::OpenForInput(path, Sharing::Exclusive);
   EXPECT_EQ(in.Length(), 10);
 }
@@ -290,18 +294,27 @@ TEST_F(TextFile, OpenFailureNumbers) {
     std::function<void()> open;
     int16_t number;
   } cases[] = {
-      {"InputMissing", [&] { TextRecordFile::OpenForInput(dir.File("NONE.TXT"), Sharing::Shared); }, 53},
-      {"InputDirMissing", [&] { TextRecordFile::OpenForInput(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
-      {"OutputDirMissing", [&] { TextRecordFile::OpenForOutput(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
-      {"AppendDirMissing", [&] { TextRecordFile::OpenForAppend(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
-      {"ReplaceDirMissing", [&] { TextRecordFile::OpenForReplace(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
-      {"InputDirectory", [&] { TextRecordFile::OpenForInput(dir.File("SUB"), Sharing::Shared); }, 75},
-      {"OutputDirectory", [&] { TextRecordFile::OpenForOutput(dir.File("SUB"), Sharing::Shared); }, 75},
-      {"InputFifoNobodyWrites", [&] { TextRecordFile::OpenForInput(dir.File("FIFO"), Sharing::Shared); }, 75},
-      {"InputEndlessDevice", [&] { TextRecordFile::OpenForInput(dir.File("ZERO"), Sharing::Shared); }, 75},
-      {"AppendFifo", [&] { TextRecordFile::OpenForAppend(dir.File("FIFO"), Sharing::Shared); }, 75},
-      {"AppendThroughALink", [&] { TextRecordFile::OpenForAppend(dir.File("LINK.ERR"), Sharing::Shared); },
+      {"InputMissing", [&] { TextRecordFile::OpenForInput(dir.File("NONE.TXT"), Sharing::Shared); },
+       53},
+      {"InputDirMissing",
+       [&] { TextRecordFile::OpenForInput(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"OutputDirMissing",
+       [&] { TextRecordFile::OpenForOutput(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"AppendDirMissing",
+       [&] { TextRecordFile::OpenForAppend(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"ReplaceDirMissing",
+       [&] { TextRecordFile::OpenForReplace(dir.File("NODIR/A.TXT"), Sharing::Shared); }, 76},
+      {"InputDirectory", [&] { TextRecordFile::OpenForInput(dir.File("SUB"), Sharing::Shared); },
        75},
+      {"OutputDirectory", [&] { TextRecordFile::OpenForOutput(dir.File("SUB"), Sharing::Shared); },
+       75},
+      {"InputFifoNobodyWrites",
+       [&] { TextRecordFile::OpenForInput(dir.File("FIFO"), Sharing::Shared); }, 75},
+      {"InputEndlessDevice",
+       [&] { TextRecordFile::OpenForInput(dir.File("ZERO"), Sharing::Shared); }, 75},
+      {"AppendFifo", [&] { TextRecordFile::OpenForAppend(dir.File("FIFO"), Sharing::Shared); }, 75},
+      {"AppendThroughALink",
+       [&] { TextRecordFile::OpenForAppend(dir.File("LINK.ERR"), Sharing::Shared); }, 75},
       {"UnsetDrive", [&] { TextRecordFile::OpenForInput("Q:\\A.TXT", Sharing::Shared); }, 76},
   };
   unsetenv("LINTEL_DRIVE_Q");

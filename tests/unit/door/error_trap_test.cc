@@ -3,7 +3,6 @@
 #include "door/error_trap.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,8 +110,7 @@ TEST_F(ErrorTrapTest, UnwritableLogStillShowsTheMessageAndExitsZero) {
   EXPECT_EQ(Trap(53, 30), 0);
   const std::string diagnostics = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(LocalRow(2), "File not found  Aborting.......");
-  EXPECT_NE(diagnostics.find("door: cannot write LINTEL.ERR"), std::string::npos)
-      << diagnostics;
+  EXPECT_NE(diagnostics.find("door: cannot write LINTEL.ERR"), std::string::npos) << diagnostics;
 }
 
 TEST_F(ErrorTrapTest, DiagnosticNamesTheErrorAndItsDetail) {

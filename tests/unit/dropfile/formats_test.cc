@@ -122,7 +122,8 @@ TEST_P(FormatTest, WriteBackWithSysopChanges) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, FormatTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FormatCase>& p) {
                            std::string n = p.param.name;
-                           for (char& c : n) if (c == '-') c = '_';
+                           for (char& c : n)
+                             if (c == '-') c = '_';
                            return n;
                          });
 

@@ -41,6 +41,7 @@ struct FieldCase {
   const char* expected;
 };
 
+// clang-format off
 const FieldCase kFieldCases[] = {
     {"DoorSysCom2KeepsSpeed", "DOOR.SYS", Lines(52, {{1, "COM2:"}, {2, "2400"}}), "baudRate", "2400"},
     {"DoorSysCom2Port", "DOOR.SYS", Lines(52, {{1, "COM2:"}}), "comPort", "2"},
@@ -80,6 +81,7 @@ const FieldCase kFieldCases[] = {
     {"ChainEmptyFile", "CHAIN.TXT", "", "callerName", ""},
     {"ChainNulBytesDropped", "CHAIN.TXT", std::string("1\r\n2\r\nJO\0HN\r\n", 13), "callerName", "JOHN"},
 };
+// clang-format on
 
 class FieldRuleTest : public NodeDirTest, public ::testing::WithParamInterface<FieldCase> {};
 
@@ -164,6 +166,7 @@ struct GtuserCase {
   const char* expected;
 };
 
+// clang-format off
 const GtuserCase kGtuserCases[] = {
     {"Digit5", "5 A B X 2400 ANSI 01/15/93 60 45 10:00", "securityLevel", "57"},
     {"CapitalB", "B A B X 2400 ANSI 01/15/93 60 45 10:00", "securityLevel", "51"},
@@ -178,6 +181,7 @@ const GtuserCase kGtuserCases[] = {
     {"NoAnsi", "5 A B X 2400 TTY 01/15/93 60 45 10:00", "colorEnabled", "0"},
     {"SmallerLimitLessElapsed", "5 A B X 2400 ANSI 01/15/93 60 45 10:00", "minutesLeftAtStart", "25"},
 };
+// clang-format on
 
 class GtuserTest : public NodeDirTest, public ::testing::WithParamInterface<GtuserCase> {};
 

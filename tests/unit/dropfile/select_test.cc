@@ -1,10 +1,11 @@
 // Choosing the format by the path, the configuration error, the write-back
 // of an unknown kind, and the ways a reader refuses a file: too short,
 // missing, fewer lines than it needs.
+#include "dropfile/select.h"
+
 #include <gtest/gtest.h>
 
 #include "door/base/door_error.h"
-#include "dropfile/select.h"
 #include "tests/support/dropfile_support.h"
 
 namespace lintel::testing {
@@ -21,6 +22,7 @@ struct SelectionCase {
   Outcome outcome;
 };
 
+// clang-format off
 constexpr SelectionCase kSelections[] = {
     {"PcboardSys", "P:\\PCBOARD.SYS", PcboardSys, Outcome::Exit},
     {"PcboardSysWhateverItContains", "P:\\USERS.SYS-DOOR.SYS-PCBOARD.SYS", PcboardSys, Outcome::Exit},
@@ -39,6 +41,7 @@ constexpr SelectionCase kSelections[] = {
     {"BackupOfDoorSys", "P:\\DOOR.SYS.BAK", NoDropFile, Outcome::Exit},
     {"EmptyPath", "", NoDropFile, Outcome::Exit},
 };
+// clang-format on
 
 class SelectionTest : public NodeDirTest, public ::testing::WithParamInterface<SelectionCase> {};
 
@@ -109,13 +112,14 @@ TEST_F(SelectTest, ReadOnlyKindsWriteNothingBack) {
 // A file below the size check: the format's message, and the program ends.
 struct ShortCase {
   const char* label;
-  const char* file;      // written with the bytes below (nullptr: not written)
+  const char* file;  // written with the bytes below (nullptr: not written)
   std::string_view bytes;
   const char* readPath;
   const char* message;
   bool lightRed;
 };
 
+// clang-format off
 const ShortCase kShortFiles[] = {
     {"DoorSysOf11Bytes", "DOOR.SYS", "COM1:\r\n240\r", "DOOR.SYS", "Error reading P:\\DOOR.SYS", false},
     {"EmptyDoorSys", "DOOR.SYS", "", "DOOR.SYS", "Error reading P:\\DOOR.SYS", false},
@@ -130,6 +134,7 @@ const ShortCase kShortFiles[] = {
     {"PcboardSysMissing", nullptr, "", "PCBOARD.SYS", "Error reading P:\\PCBOARD.SYS", false},
     {"PcboardSysOfUsersSysMissing", nullptr, "", "USERS.SYS", "Error reading PCBOARD.SYS", false},
 };
+// clang-format on
 
 class ShortFileTest : public NodeDirTest, public ::testing::WithParamInterface<ShortCase> {};
 
@@ -144,7 +149,8 @@ TEST_P(ShortFileTest, ShowsTheMessageAndEnds) {
   // Find the message's first cell to see its colour.
   for (int row = 1; row <= platform::kScreenRows; ++row) {
     if (fake().local.Screen().At(row, 1).ch == 'E' && fake().local.Screen().At(row, 2).ch == 'r') {
-      EXPECT_EQ(fake().local.Screen().At(row, 1).attr == platform::MakeAttribute(12, 0), c.lightRed);
+      EXPECT_EQ(fake().local.Screen().At(row, 1).attr == platform::MakeAttribute(12, 0),
+                c.lightRed);
     }
   }
 }
@@ -163,8 +169,10 @@ TEST_F(SelectTest, CallinfoPauseEndsEarlyAtAKey) {
     const int64_t before = fake().clock.MonotonicMs();
     EXPECT_THROW(ReadDropFile(door(), DosPath("CALLINFO.BBS")), DoorExit);
     const int64_t waited = fake().clock.MonotonicMs() - before;
-    if (key) EXPECT_LT(waited, 3000);
-    else EXPECT_GE(waited, 3000);
+    if (key)
+      EXPECT_LT(waited, 3000);
+    else
+      EXPECT_GE(waited, 3000);
   }
 }
 

@@ -1,5 +1,7 @@
 // DrawBox: the plea box as the caller's terminal (libvterm) shows it, and
 // the title, fill, style and shadow rules on the local screen.
+#include "screen/boxit.h"
+
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "platform/console/text_screen.h"
-#include "screen/boxit.h"
 #include "screen/display.h"
 #include "tests/support/screen_test_support.h"
 
@@ -141,6 +142,7 @@ struct LocalBox : ScreenDoor {
 };
 
 TEST(DrawBox, TitleFitsUpToTheInsideWidthLessFour) {
+  // clang-format off
   const struct {
     const char* name;
     std::string title;
@@ -153,6 +155,7 @@ TEST(DrawBox, TitleFitsUpToTheInsideWidthLessFour) {
        true},
       {"OneTooMany", Repeat(21, 'T'), "\xd5" + Repeat(24, '\xcd') + "\xb8", false},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     LocalBox d;
     std::string title = c.title;

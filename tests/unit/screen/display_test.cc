@@ -1,11 +1,12 @@
 // What the caller receives from ShowText, NewLines, ClearScreen and
 // ClearToEndOfLine, byte for byte.
+#include "screen/display.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "screen/clear.h"
-#include "screen/display.h"
 #include "tests/support/screen_test_support.h"
 
 namespace lintel {
@@ -32,6 +33,7 @@ const std::string k80(80, 'x');
 const std::string k81(81, 'x');
 const std::string k20 = "twenty characters!!!";
 
+// clang-format off
 const ShowCase kShowCases[] = {
     {.name = "HelloWorld", .text = "Hello @World@!", .row = 5, .column = 10,
      .sent = "\x1b[5;10f\x1b[0;37;40mHello \x1b[0m\x1b[1;36;40mWorld\x1b[0m\x1b[0;37;40m!\x1b[0m",
@@ -90,6 +92,7 @@ const ShowCase kShowCases[] = {
     {.name = "CentreOnlyWhenOne", .text = k20, .centre = -1,
      .sent = "\x1b[1;1f\x1b[0;37;40m" + k20 + "\x1b[0m", .columnAfter = 21},
 };
+// clang-format on
 
 class ShowTextCase : public ::testing::TestWithParam<ShowCase> {};
 
@@ -107,8 +110,7 @@ TEST_P(ShowTextCase, CallerReceives) {
   EXPECT_EQ(d.state.rawTextOnce, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ShowTextCase, ::testing::ValuesIn(kShowCases),
-                         CaseName<ShowCase>);
+INSTANTIATE_TEST_SUITE_P(Texts, ShowTextCase, ::testing::ValuesIn(kShowCases), CaseName<ShowCase>);
 
 TEST(ShowText, CaseModeChangesTheCallersText) {
   ScreenDoor d;
@@ -260,9 +262,11 @@ TEST(ClearToEndOfLine, CallerWithoutAnsiStillGetsTheErase) {
 }
 
 TEST(ClearToEndOfLine, OutsideTheTextAreaDoesNothing) {
+  // clang-format off
   const struct {
     int16_t row, column;
   } kOutside[] = {{24, 1}, {0, 1}, {5, 80}, {5, 0}};
+  // clang-format on
   for (const auto& at : kOutside) {
     ScreenDoor d;
     d.state.cursorRow = 7;

@@ -1,10 +1,11 @@
 // The error texts and how the trap's message looks on the local screen.
+#include "screen/error_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/console/text_screen.h"
-#include "screen/error_text.h"
 #include "tests/support/screen_test_support.h"
 
 namespace lintel {
@@ -15,6 +16,7 @@ using testing::LocalText;
 using testing::ScreenDoor;
 
 TEST(ErrorText, TextsKeepTheirOwnCapitalisation) {
+  // clang-format off
   const struct {
     int16_t number;
     const char* text;
@@ -25,6 +27,7 @@ TEST(ErrorText, TextsKeepTheirOwnCapitalisation) {
       {0, "Undefined error"},    {8, "Undefined error"},     {12, "Undefined error"},
       {67, "Undefined error"},   {-53, "Undefined error"},   {32767, "Undefined error"},
   };
+  // clang-format on
   for (const auto& c : kCases) EXPECT_EQ(ErrorText(c.number), c.text) << c.number;
 }
 

@@ -1,12 +1,13 @@
 // The sysop's status lines and key help on rows 24 and 25 of the local
 // screen, and the time accounting behind them.
+#include "screen/status_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/console/text_screen.h"
 #include "screen/clear.h"
-#include "screen/status_line.h"
 #include "tests/support/screen_test_support.h"
 
 namespace lintel {
@@ -50,6 +51,7 @@ struct StatusDoor : ScreenDoor {
 TEST(StatusUpdate, FullRedrawPutsEveryFieldInItsPlace) {
   StatusDoor d;
   ClearScreen(d.door, 0);
+  // clang-format off
   const struct {
     int row, column;
     std::string text;
@@ -59,9 +61,11 @@ TEST(StatusUpdate, FullRedrawPutsEveryFieldInItsPlace) {
       {25, 3, "(12-19-92)  "},        {25, 15, "Sec(90)=20"},   {25, 27, "Times On= 5   Up:Dn=3:12"},
       {25, 60, "HOME=Help"},          {25, 71, " 45"},          {25, 75, "10:15"},
   };
+  // clang-format on
   for (const auto& f : kFields) {
     EXPECT_EQ(LocalText(d.local, f.row, f.column, static_cast<int>(f.text.size())), f.text)
-        << "row " << f.row << " column " << f.column << "\n" << d.local.Screen().Dump();
+        << "row " << f.row << " column " << f.column << "\n"
+        << d.local.Screen().Dump();
   }
   EXPECT_EQ(d.local.ReadCell(24, 1).attr, MakeAttribute(14, 4));
   EXPECT_EQ(d.local.ReadCell(24, 2).attr, MakeAttribute(14, 4));
@@ -85,6 +89,7 @@ TEST(StatusUpdate, NoErrorCorrectionMarkOnALocalCall) {
 }
 
 TEST(StatusUpdate, TimesOnMasks) {
+  // clang-format off
   const struct {
     int16_t timesOn;
     std::string text;
@@ -93,6 +98,7 @@ TEST(StatusUpdate, TimesOnMasks) {
       {100, "Times On=100  Up:Dn="}, {1234, "Times On=1,234  Up:Dn="},
       {12345, "Times On=12,345  Up:Dn="},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     StatusDoor d;
     d.state.timesOn = c.timesOn;
@@ -158,9 +164,11 @@ TEST(StatusUpdate, LogonBeforeMidnightAndDoorAfter) {
 }
 
 TEST(StatusUpdate, MinutesLeftNeverBelowZero) {
+  // clang-format off
   const struct {
     int16_t atStart, adjust;
   } kCases[] = {{10, 0}, {10, 30}, {12, 0}};
+  // clang-format on
   for (const auto& c : kCases) {
     StatusDoor d;
     d.state.minutesLeftAtStart = c.atStart;

@@ -143,7 +143,8 @@ const ConsoleCase kCases[] = {
 TextScreen Expected(const ConsoleCase& c) {
   TextScreen s;
   for (int row = 1; row <= kScreenRows; ++row)
-    for (int column = 1; column <= kScreenColumns; ++column) s.Set(row, column, Cell{' ', c.blankAttr});
+    for (int column = 1; column <= kScreenColumns; ++column)
+      s.Set(row, column, Cell{' ', c.blankAttr});
   for (const Run& r : c.runs) s.PutText(r.row, r.column, r.attr, r.text);
   s.cursorRow = c.cursorRow;
   s.cursorColumn = c.cursorColumn;

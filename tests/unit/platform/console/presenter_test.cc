@@ -3,21 +3,20 @@
 #include "platform/console/presenter.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <vector>
 
-#include "platform/os/clock.h"
 #include "platform/console/console_select.h"
 #include "platform/console/local_screen.h"
 #include "platform/keys/terminal_keyboard.h"
+#include "platform/os/clock.h"
 #include "platform/os/terminal_restore.h"
 #include "tests/support/vterm_view.h"
 
@@ -169,9 +168,9 @@ struct SelectCase {
   const char* name;
   const char* setting;  // "PTY": the test's pty slave by name
   CallerLine line;
-  bool terminal;        // a presenter is expected
-  const char* error;    // a part of the expected message, "" for none
-  bool callerLine;      // refused because it is the caller's line
+  bool terminal;      // a presenter is expected
+  const char* error;  // a part of the expected message, "" for none
+  bool callerLine;    // refused because it is the caller's line
 };
 
 const SelectCase kSelectCases[] = {

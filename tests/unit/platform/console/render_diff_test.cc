@@ -22,6 +22,7 @@ void Fill(TextScreen& s, uint8_t attr, char first) {
       s.Set(row, column, Cell{static_cast<uint8_t>(first + (row + column) % 26), attr});
 }
 
+// clang-format off
 const DiffCase kCases[] = {
     {"NothingChanged", [](TextScreen& s, TextScreen& w) { Fill(s, 0x1E, 'a'); w = s; }},
     {"FullScreenChange", [](TextScreen& s, TextScreen& w) { Fill(s, 0x07, 'a'); Fill(w, 0x4F, 'A'); }},
@@ -72,6 +73,7 @@ const DiffCase kCases[] = {
        w.PutText(25, 1, 0x70, "status line that is wider than the terminal can show");
      }, 30, 40},
 };
+// clang-format on
 
 class RenderDiffTest : public ::testing::TestWithParam<DiffCase> {};
 

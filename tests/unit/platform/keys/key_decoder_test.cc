@@ -24,6 +24,7 @@ struct KeyCase {
 
 std::string Scan(int code) { return std::string(1, '\0') + static_cast<char>(code); }
 
+// clang-format off
 const KeyCase kCases[] = {
     {"Letter", {{"a", 0}}, 0, {"a"}},
     {"EnterCr", {{"\r", 0}}, 0, {"\r"}},
@@ -72,6 +73,7 @@ const KeyCase kCases[] = {
     {"BrokenOffByControl", {{"\x1b[1\rq", 0}}, 0, {"\r", "q"}},
     {"KeysAroundSequences", {{"a\x1b[Ab", 0}}, 0, {"a", Scan(0x48), "b"}},
 };
+// clang-format on
 
 // Feeds the case as given, or one byte per read, collecting keys as the door
 // would (after each read, and once more at the end).

@@ -3,12 +3,11 @@
 #include "platform/line/serial_line.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <malloc.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,7 +30,7 @@ struct FarEnd {
   std::string setting;
   Fd far;
   std::function<void(FarEnd&)> afterOpen = [](FarEnd&) {};  // e.g. accept the TCP connection
-  std::shared_ptr<void> keep;               // what must live as long as the line
+  std::shared_ptr<void> keep;                               // what must live as long as the line
   void HangUp() { far.Reset(); }
 };
 
@@ -92,9 +91,7 @@ class SerialLineTest : public ::testing::TestWithParam<LineCase> {
   }
 
   // Waits as the door does, on WaitFd, until a byte is buffered.
-  bool AwaitInput() {
-    return Readable(port_.WaitFd()) && port_.InputWaiting() == 1;
-  }
+  bool AwaitInput() { return Readable(port_.WaitFd()) && port_.InputWaiting() == 1; }
 
   std::string ReadAll(size_t count) {
     std::string got;

@@ -19,6 +19,7 @@ struct LookUpCase {
   const char* value;
 };
 
+// clang-format off
 const LookUpCase kLookUps[] = {
     {"Com1Unset", 1, {}, "LINTEL_COM1", LineKind::Stdio, ""},
     {"Com4", 4, {{"LINTEL_COM4", "/dev/ttyS3"}}, "LINTEL_COM4", LineKind::Device, "/dev/ttyS3"},
@@ -37,6 +38,7 @@ const LookUpCase kLookUps[] = {
      ""},
     {"ComNumberIsNotABase", 3, {{"LINTEL_PORT_3", "fd:1"}}, "LINTEL_COM3", LineKind::Stdio, ""},
 };
+// clang-format on
 
 class LookUpTest : public ::testing::TestWithParam<LookUpCase> {};
 
@@ -77,8 +79,8 @@ TEST(ParseLineSetting, ReadsEachKind) {
 }
 
 TEST(ParseLineSetting, RefusesMalformedValues) {
-  for (const char* bad : {"fd:", "fd:x", "fd:-1", "fd:3x", "tcp:", "tcp:host", "tcp::23", "tcp:host:",
-                          "tcp:[]:23"}) {
+  for (const char* bad :
+       {"fd:", "fd:x", "fd:-1", "fd:3x", "tcp:", "tcp:host", "tcp::23", "tcp:host:", "tcp:[]:23"}) {
     EXPECT_FALSE(ParseLineSetting("N", bad).ok()) << bad;
   }
 }

@@ -3,12 +3,11 @@
 // own stdio is never touched. The test plays the caller; the child reports
 // by its exit code.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -24,7 +23,8 @@ using namespace lintel::platform::testing;
 // A child running body with stdin and stdout replaced.
 class Child {
  public:
-  Child(int in, int out, std::initializer_list<int> closeInChild, const std::function<int()>& body) {
+  Child(int in, int out, std::initializer_list<int> closeInChild,
+        const std::function<int()>& body) {
     pid_ = fork();
     if (pid_ != 0) return;
     alarm(20);  // a hung child fails the test instead of hanging it

@@ -38,7 +38,8 @@ bool WaitEnds(std::vector<int> fds) {
 TEST(SystemClock, TextsHaveTheirDosShape) {
   SystemClock clock;
   EXPECT_TRUE(std::regex_match(clock.TimeText(), std::regex(R"(([01]\d|2[0-3]):[0-5]\d:[0-5]\d)")));
-  EXPECT_TRUE(std::regex_match(clock.DateText(), std::regex(R"((0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])-\d{4})")));
+  EXPECT_TRUE(std::regex_match(clock.DateText(),
+                               std::regex(R"((0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])-\d{4})")));
   int32_t s = clock.SecondsOfDay();
   EXPECT_GE(s, 0);
   EXPECT_LE(s, 86399);

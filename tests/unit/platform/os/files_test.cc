@@ -88,7 +88,8 @@ TEST_F(Tree, ResolvesComponents) {
 }
 
 TEST_F(Tree, DriveLetterFromSetting) {
-  for (const char* given : {"X:\\BBS\\GEN\\PCBDAT.DAT", "x:/bbs/gen/pcbdat.dat", "X:BBS\\GEN\\PCBDAT.DAT"}) {
+  for (const char* given :
+       {"X:\\BBS\\GEN\\PCBDAT.DAT", "x:/bbs/gen/pcbdat.dat", "X:BBS\\GEN\\PCBDAT.DAT"}) {
     Resolved r = ResolvePath(given, false);
     EXPECT_EQ(r.errNumber, 0) << given;
     EXPECT_EQ(ReadBytes(r.path), "dat") << given;
@@ -258,7 +259,7 @@ TEST_F(Tree, ReplaceKeepsModeAndLeavesNoTemporary) {
   chmod(path.c_str(), 0640);
   ASSERT_EQ(ReplaceFileAtomically(path, "replaced"), 0);
   EXPECT_EQ(ReadBytes(path), "replaced");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(std::distance(fs::directory_iterator(root + "/bbs"), fs::directory_iterator()), 2);
