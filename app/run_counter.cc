@@ -14,6 +14,7 @@
 #include "platform/line/charset.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 
 namespace beckon {
 namespace {

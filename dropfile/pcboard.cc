@@ -24,6 +24,7 @@
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 
 namespace lintel {
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "platform/os/signals.h"
 
 namespace lintel {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 
 namespace lintel::platform {
 namespace {

@@ -1,7 +1,7 @@
-// Files as the door opens them: every path goes through the resolver (DOS
-// separators, drive letters from LINTEL_DRIVE_X, components matched exactly
-// and then case-insensitively), and OS errors become the door's error
-// numbers here and nowhere else.
+// Files as the door opens them, by the Linux path the resolver gave: a
+// descriptor that closes itself, an exclusive lock that survives a rename
+// over its file, and whole-file replacement. Failures are the door's error
+// numbers.
 #pragma once
 
 #include <cstdint>
@@ -12,18 +12,6 @@
 #include "platform/os/error_number.h"
 
 namespace lintel::platform {
-
-struct Resolved {
-  std::string path;       // the Linux path
-  int16_t errNumber = 0;  // 0, 53 (last component missing) or 76 (a directory missing)
-};
-
-// Resolves a DOS or Linux path. A missing last component is 53 unless
-// forCreate, when it keeps the name as given.
-Resolved ResolvePath(std::string_view dosPath, bool forCreate);
-
-// Maps an errno value to the door's error number.
-int16_t ErrnoToDoorError(int err, bool openingForInput);
 
 enum class OpenHow { Read, Write /* create or truncate */, Append /* create, keep */, ReadWrite };
 

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/os/paths.h"
 #include "platform/os/signals.h"
 
 namespace lintel::platform {
