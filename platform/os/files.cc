@@ -11,10 +11,9 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/os/paths.h"
-
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
+#include "platform/os/paths.h"
 #include "platform/os/signals.h"
 
 namespace lintel::platform {
