@@ -292,19 +292,6 @@ TEST(BeckonE2E, HangUpSignalDuringThePause) {
 namespace e2e {
 namespace {
 
-// The text with one of its CR LF lines (1-based) replaced.
-std::string WithLine(const std::string& text, int line, const std::string& value) {
-  std::string out;
-  size_t at = 0;
-  for (int n = 1; at < text.size(); ++n) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    out += (n == line ? value : text.substr(at, end - at)) + "\r\n";
-    at = end + 2;
-  }
-  return out;
-}
-
 // The BBS had the sysop's display off. The caller's time left is worked out
 // before the first key is awaited all the same, so a caller with an hour
 // left is not told that the time has expired.

@@ -16,19 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The text with one of its CR LF lines (1-based) replaced.
-std::string WithLine(const std::string& text, int line, const std::string& value) {
-  std::string out;
-  size_t at = 0;
-  for (int n = 1; at < text.size(); ++n) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    out += (n == line ? value : text.substr(at, end - at)) + "\r\n";
-    at = end + 2;
-  }
-  return out;
-}
-
 std::string FirstLines(const std::string& text, int count) {
   size_t at = 0;
   for (int n = 0; n < count && at != std::string::npos; ++n) at = text.find("\r\n", at) + 2;

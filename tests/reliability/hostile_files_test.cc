@@ -20,21 +20,11 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-int MsSince(Clock::time_point t) {
-  return static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
-}
 
 SocketCallSetup CallIn(const TestNode& node) {
   SocketCallSetup setup;
   setup.nodeDir = node.dir;
   return setup;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 struct NonRegularCase {

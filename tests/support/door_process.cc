@@ -302,6 +302,27 @@ std::string ReadFile(const fs::path& p) {
 
 fs::path BeckonBinary() { return fs::path(LINTEL_BINARY_DIR) / "beckon"; }
 
+std::string WithLine(const std::string& text, int line, const std::string& value) {
+  std::string out;
+  size_t at = 0;
+  for (int n = 1; at < text.size(); ++n) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    out += (n == line ? value : text.substr(at, end - at)) + "\r\n";
+    at = end + 2;
+  }
+  return out;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+int MsSince(Clock::time_point t) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
 std::string DoorSys(const std::string& callerName, const std::string& speed, int minutesLeft) {
   const bool local = speed == "LOCAL";
   std::vector<std::string> lines = {local ? "COM0:" : "COM1:",

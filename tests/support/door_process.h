@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <vterm.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -132,6 +133,12 @@ std::filesystem::path BeckonBinary();
 
 // A DOOR.SYS of 52 lines for a caller; "LOCAL" as speed for a local call.
 std::string DoorSys(const std::string& callerName, const std::string& speed, int minutesLeft = 60);
+// The text with one of its CR LF lines (1-based) replaced.
+std::string WithLine(const std::string& text, int line, const std::string& value);
+
+bool Contains(const std::string& text, const std::string& part);
+using Clock = std::chrono::steady_clock;
+int MsSince(Clock::time_point t);
 
 // A node directory for a call of JOHN DOE: DOOR.CFG naming DOOR.SYS, the
 // plea mode, an empty exempt list and an empty count file. Removed at the end.
