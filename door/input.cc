@@ -99,7 +99,12 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
 
 void WaitForSomething(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
   int wait = NextWakeMs(door, now, inputStart, timeLimit);
-  door.local.Present();
+  // The sysop's screen is drawn only while no byte of the caller waits, and
+  // once output has settled, so the caller's echo never queues behind it.
+  if (!door.line.HasBufferedInput()) {
+    const int presentIn = door.local.PresentWhenIdle(door.clock.MonotonicMs());
+    if (presentIn >= 0) wait = std::min(wait, presentIn);
+  }
   if (wait == 0) return;
   const int fds[2] = {door.state.localMode == 0 ? door.line.WaitFd() : -1, door.keyboard.WaitFd()};
   door.clock.Wait(fds, wait);
@@ -114,6 +119,7 @@ void Backspace(Door& door) {
     --s.cursorRow;
     s.cursorColumn = kRightMargin;
   }
+  if (s.localMode == 0) door.line.Send("\b \b");
   if (s.localDisplay == -1) {
     platform::TextScreen& screen = door.local.Screen();
     int row = screen.cursorRow, col = screen.cursorColumn - 1;
@@ -124,7 +130,6 @@ void Backspace(Door& door) {
     door.local.SetCursor(row, col);
     door.local.Print(" ");
   }
-  if (s.localMode == 0) door.line.Send("\b \b");
   s.inputResult.pop_back();
   door.local.SetCursorVisible(true);
   door.local.SetCursor(s.cursorRow, s.cursorColumn);
