@@ -62,10 +62,11 @@ int MsUntilSecond(int32_t msOfDay, int32_t ahead) {
   return std::max(0, ahead * 1000 - msOfDay % 1000);
 }
 
-// How long the loop may sleep before one of its rules can next fire.
-int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
+// How long the loop may sleep before one of its rules can next fire;
+// keyPendingMs is the keyboard's (a lone Escape resolving, or -1).
+int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit, int keyPendingMs) {
 #ifdef LINTEL_BUSY_POLL
-  (void)door, (void)now, (void)inputStart, (void)timeLimit;
+  (void)door, (void)now, (void)inputStart, (void)timeLimit, (void)keyPendingMs;
   return 0;
 #else
   const DoorState& s = door.state;
@@ -85,8 +86,7 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
   }
   if (timeLimit != 0) consider(std::abs(timeLimit) + 1 - Elapsed(now, inputStart));
   int wait = MsUntilSecond(ms, ahead);
-  int pending = door.keyboard.PendingMs();
-  if (pending >= 0) wait = std::min(wait, pending);
+  if (keyPendingMs >= 0) wait = std::min(wait, keyPendingMs);
   const int carrierPoll = door.line.CarrierPollMs();
   if (carrierPoll >= 0) wait = std::min(wait, carrierPoll);
   if (door.line.HasBufferedInput()) wait = 0;
@@ -94,12 +94,24 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
 #endif
 }
 
-void WaitForSomething(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
-  int wait = NextWakeMs(door, now, inputStart, timeLimit);
-  door.local.Present();
-  if (wait == 0) return;
-  const int fds[2] = {door.state.localMode == 0 ? door.line.WaitFd() : -1, door.keyboard.WaitFd()};
-  door.clock.Wait(fds, wait);
+// Sleeps until something can happen. True when the wait found nothing from
+// the sysop's keyboard, so the next pass can skip looking at it and the
+// caller's echo does not wait for that look; a key that comes meanwhile is
+// read a pass later, as if it had come then.
+bool WaitForSomething(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
+  const int keyPendingMs = door.keyboard.PendingMs();
+  int wait = NextWakeMs(door, now, inputStart, timeLimit, keyPendingMs);
+  // The sysop's screen is drawn only while no byte of the caller waits, and
+  // once output has settled, so the caller's echo never queues behind it.
+  if (!door.line.HasBufferedInput()) {
+    const int presentIn = door.local.PresentWhenIdle(door.clock.MonotonicMs());
+    if (presentIn >= 0) wait = std::min(wait, presentIn);
+  }
+  if (wait == 0) return false;
+  const int keyboardFd = door.keyboard.WaitFd();
+  const int fds[2] = {door.state.localMode == 0 ? door.line.WaitFd() : -1, keyboardFd};
+  const uint32_t ready = door.clock.Wait(fds, wait);
+  return keyboardFd >= 0 && keyPendingMs < 0 && (ready & 2u) == 0;
 }
 
 // Moves the tracked cursor one cell back and erases it on both screens.
@@ -111,6 +123,7 @@ void Backspace(Door& door) {
     --s.cursorRow;
     s.cursorColumn = kRightMargin;
   }
+  if (s.localMode == 0) door.line.Send("\b \b");
   if (s.localDisplay == -1) {
     platform::TextScreen& screen = door.local.Screen();
     int row = screen.cursorRow, col = screen.cursorColumn - 1;
@@ -121,7 +134,6 @@ void Backspace(Door& door) {
     door.local.SetCursor(row, col);
     door.local.Print(" ");
   }
-  if (s.localMode == 0) door.line.Send("\b \b");
   s.inputResult.pop_back();
   door.local.SetCursorVisible(true);
   door.local.SetCursor(s.cursorRow, s.cursorColumn);
@@ -257,6 +269,7 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
   door.line.SetSendStallLimit(KeyboardTimeoutSeconds(door) * 1000);
   CheckEvents(door);
 
+  bool keyboardQuiet = false;
   for (;;) {
     CheckTime(door, s.lastActivitySecond);
     const int32_t now = SecondsOfDay(door);
@@ -275,7 +288,8 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
       if (b != 0) callerKey.assign(1, static_cast<char>(b));
     }
     const int16_t callerCode = DecodeKey(door, callerKey);
-    const std::string localKey = door.keyboard.ReadKey();
+    const std::string localKey = keyboardQuiet ? std::string() : door.keyboard.ReadKey();
+    keyboardQuiet = false;
 
     if (const char* word = ArrowFor(callerCode)) {
       s.inputResult = word;
@@ -311,7 +325,9 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
       s.inputResult = "-1";
       return;
     }
-    if (callerKey.empty() && localKey.empty()) WaitForSomething(door, now, inputStart, timeLimit);
+    if (callerKey.empty() && localKey.empty()) {
+      keyboardQuiet = WaitForSomething(door, now, inputStart, timeLimit);
+    }
   }
 }
 

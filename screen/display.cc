@@ -202,14 +202,16 @@ void ShowText(Door& door, std::string& text, int16_t foreground, int16_t backgro
       out = plain;
     }
 
-    if (s.localDisplay == -1) {
-      door.local.SetCursor(s.cursorRow, s.cursorColumn);
-      door.local.Write(out);
-    }
-    // The bell is the caller's alone; the sysop's screen stays silent.
+    // The caller's bytes go out first. The bell is the caller's alone; the
+    // sysop's screen stays silent.
     if (s.localMode == 0) {
       if (bell != 0) out.push_back('\a');
       door.line.Send(out);
+      if (bell != 0) out.pop_back();
+    }
+    if (s.localDisplay == -1) {
+      door.local.SetCursor(s.cursorRow, s.cursorColumn);
+      door.local.Write(out);
     }
 
     s.cursorColumn = Clamp16(static_cast<size_t>(s.cursorColumn) + plain.size(), 1, kLastColumn);

@@ -59,7 +59,23 @@ void LocalScreen::Bell() {
 }
 
 void LocalScreen::Present() {
-  if (presenter_) presenter_->Present(screen_);
+  if (!presenter_) return;
+  presenter_->PresentAll(screen_);
+  pendingSince_ = -1;
+}
+
+int LocalScreen::PresentWhenIdle(int64_t monotonicMs) {
+  if (!presenter_ || !presenter_->Behind(screen_)) {
+    pendingSince_ = -1;
+    return -1;
+  }
+  if (pendingSince_ < 0) pendingSince_ = monotonicMs;
+  const int64_t due = pendingSince_ + kSettleMs;
+  if (monotonicMs < due) return static_cast<int>(due - monotonicMs);
+  presenter_->Present(screen_);
+  // A terminal that has not taken it all yet is looked at again a settle later.
+  pendingSince_ = presenter_->Behind(screen_) ? monotonicMs : -1;
+  return pendingSince_ < 0 ? -1 : kSettleMs;
 }
 
 void LocalScreen::AttachPresenter(std::unique_ptr<Presenter> presenter) {
@@ -76,7 +92,7 @@ void LocalScreen::SuspendTerminal() {
 void LocalScreen::ResumeTerminal() {
   if (!presenter_) return;
   presenter_->Resume();
-  presenter_->Present(screen_);
+  presenter_->PresentAll(screen_);
 }
 
 }  // namespace lintel::platform

@@ -1,9 +1,12 @@
 // The sysop's local screen as the door uses it: the console device (an
 // ANSI.SYS interpreter writing at the cursor) and direct access as the BIOS
 // gave it. The screen lives in memory; when the console is a terminal a
-// presenter mirrors it there, coalescing bursts until Present().
+// presenter mirrors it there: at once where the door asks for it
+// (Present), and otherwise once output has settled, so that a burst is one
+// update and the caller's bytes never wait behind the sysop's screen.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -38,8 +41,18 @@ class LocalScreen {
   Cell ReadCell(int row, int column) const;
   void Bell();
 
-  // Shows what changed on the sysop's terminal, if there is one.
+  // Shows what changed on the sysop's terminal, if there is one, and waits
+  // a short while at most until the terminal has taken it: before a pause,
+  // a shell or the end of the program, where the sysop must see it exactly.
   void Present();
+  // The input loop's present, called whenever it is about to wait with
+  // nothing from the caller waiting: draws what changed once the loop has
+  // found it pending for kSettleMs, so a burst of output is one update, at
+  // most one per kSettleMs, and never skipped. Never waits for the
+  // terminal. Returns how many milliseconds until it wants to be called
+  // again, or -1 when the terminal is up to date.
+  int PresentWhenIdle(int64_t monotonicMs);
+  static constexpr int kSettleMs = 10;
   // Mirrors the screen on a terminal from now on (nullptr: headless).
   void AttachPresenter(std::unique_ptr<Presenter> presenter);
   bool HasTerminal() const { return presenter_ != nullptr; }
@@ -57,6 +70,7 @@ class LocalScreen {
   TextScreen screen_;
   std::unique_ptr<AnsiConsole> console_;
   std::unique_ptr<Presenter> presenter_;
+  int64_t pendingSince_ = -1;  // when PresentWhenIdle first found the terminal behind
   int bells_ = 0;
 };
 

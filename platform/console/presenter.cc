@@ -1,13 +1,17 @@
 // The presenter: termios and the alternate screen, SIGWINCH, and writes of
-// RenderDiff output that never leave the mirror out of step.
+// RenderDiff output that never wait for the terminal and never leave the
+// mirror out of step.
 #include "platform/console/presenter.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 
 #include "platform/console/render_diff.h"
 #include "platform/os/terminal_restore.h"
@@ -51,6 +55,24 @@ int SetAttr(int fd, const termios& t) {
   return rc;
 }
 
+// The same terminal opened again, non-blocking, as a description of its
+// own; fd itself when that fails (then writes block as they always did).
+int OpenWriter(int fd) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  int w;
+  do w = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  while (w < 0 && errno == EINTR);
+  if (w >= 0 && isatty(w)) return w;
+  if (w >= 0) close(w);
+  return fd;
+}
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> Presenter::Open(int fd, Ownership ownership, std::string& error) {
@@ -65,19 +87,22 @@ std::unique_ptr<Presenter> Presenter::Open(int fd, Ownership ownership, std::str
 }
 
 Presenter::Presenter(int fd, Ownership ownership, const termios& saved)
-    : fd_(fd), ownership_(ownership), saved_(saved) {
+    : fd_(fd), writeFd_(OpenWriter(fd)), ownership_(ownership), saved_(saved) {
   TakeTerminal();
 }
 
 Presenter::~Presenter() {
   if (!suspended_) RestoreTerminal(restoreSlot_);
+  if (writeFd_ != fd_) close(writeFd_);
   if (ownership_ == Ownership::Owned) close(fd_);
 }
 
 void Presenter::TakeTerminal() {
   restoreSlot_ = RegisterTerminalRestore(fd_, saved_, kLeave);
   SetAttr(fd_, RawFrom(saved_));
-  WriteAll(kEnter);
+  unsent_ = kEnter;
+  unsentAt_ = 0;
+  Drain();
   QuerySize();
   needFull_ = true;
 }
@@ -94,7 +119,7 @@ void Presenter::QuerySize() {
 }
 
 void Presenter::Present(const TextScreen& screen) {
-  if (suspended_ || dead_) return;
+  if (suspended_ || dead_ || !Drain()) return;
   if (gResized) {
     gResized = 0;
     QuerySize();
@@ -109,13 +134,39 @@ void Presenter::Present(const TextScreen& screen) {
   }
   if (bellPending_) bytes += '\a';
   bellPending_ = false;
-  if (bytes.empty()) return;
-  needFull_ = !WriteAll(bytes);
+  needFull_ = false;
   shown_ = screen;
+  if (bytes.empty()) return;
+  unsent_ = std::move(bytes);
+  unsentAt_ = 0;
+  Drain();
+}
+
+// A terminal that stalls (a paused tmux pane) costs the door at most a
+// short wait here; what it has not taken by then goes out later.
+void Presenter::PresentAll(const TextScreen& screen) {
+  const int64_t deadline = NowMs() + kWriteStallMs;
+  for (;;) {
+    Present(screen);
+    if (!Behind(screen)) return;
+    const int64_t left = deadline - NowMs();
+    if (left <= 0) return;
+    pollfd pfd{writeFd_, POLLOUT, 0};
+    if (poll(&pfd, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;
+  }
+}
+
+bool Presenter::Behind(const TextScreen& screen) const {
+  if (suspended_ || dead_) return false;
+  return unsentAt_ < unsent_.size() || needFull_ || bellPending_ || gResized != 0 ||
+         !(shown_ == screen);
 }
 
 void Presenter::Suspend() {
   if (suspended_) return;
+  // The shell gets the normal screen; the rest of the old picture is moot.
+  unsent_.clear();
+  unsentAt_ = 0;
   RestoreTerminal(restoreSlot_);
   restoreSlot_ = -1;
   suspended_ = true;
@@ -127,28 +178,22 @@ void Presenter::Resume() {
   TakeTerminal();
 }
 
-// A terminal that stalls (a paused tmux pane) costs the door at most a short
-// wait; what did not get out is made good by a full redraw next time.
-bool Presenter::WriteAll(const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = write(fd_, p, left);
+// Writes what the terminal takes now of the held bytes; true once none are left.
+bool Presenter::Drain() {
+  while (unsentAt_ < unsent_.size()) {
+    ssize_t n = write(writeFd_, unsent_.data() + unsentAt_, unsent_.size() - unsentAt_);
     if (n > 0) {
-      p += n;
-      left -= static_cast<size_t>(n);
+      unsentAt_ += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd pfd{fd_, POLLOUT, 0};
-      if (poll(&pfd, 1, kWriteStallMs) > 0) continue;
-      return false;
-    }
+    if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) return false;
     dead_ = true;
-    return false;
+    break;
   }
-  return true;
+  unsent_.clear();
+  unsentAt_ = 0;
+  return !dead_;
 }
 
 }  // namespace lintel::platform

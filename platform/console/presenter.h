@@ -2,6 +2,8 @@
 // alternate screen while the door runs, only changed cells drawn on each
 // Present, a full redraw after a resize or a shell, and the terminal given
 // back as it was on every end (through the restore registry on a crash).
+// Drawing never waits for the terminal: what it does not take at once is
+// held and goes out first on the next call.
 #pragma once
 
 #include <termios.h>
@@ -23,8 +25,16 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // Brings the terminal up to date with screen in one write.
+  // Sends what the terminal takes now of the bytes that bring it up to date
+  // with screen; never waits. Bytes of an earlier call still on their way
+  // go first, and until they are out nothing new is drawn.
   void Present(const TextScreen& screen);
+  // Present, then waits a short while at most until the terminal has taken
+  // everything, so that it shows screen exactly.
+  void PresentAll(const TextScreen& screen);
+  // The terminal does not yet show screen (or a bell or a redraw is owed);
+  // false while suspended or once the terminal is gone.
+  bool Behind(const TextScreen& screen) const;
   // Sounds the bell with the next Present.
   void Ring() { bellPending_ = true; }
   // Hands the terminal back in its normal mode (for a shell), and takes it again.
@@ -36,9 +46,13 @@ class Presenter {
   Presenter(int fd, Ownership ownership, const termios& saved);
   void TakeTerminal();
   void QuerySize();
-  bool WriteAll(const std::string& bytes);
+  bool Drain();
 
   int fd_;
+  // The terminal opened once more for writing without blocking: a
+  // descriptor of its own, so the flag never reaches the shell or the BBS
+  // that share fd_. fd_ itself when that cannot be had.
+  int writeFd_;
   Ownership ownership_;
   termios saved_;
   int restoreSlot_ = -1;
@@ -48,7 +62,9 @@ class Presenter {
   bool bellPending_ = false;
   int rows_ = kScreenRows;
   int columns_ = kScreenColumns;
-  TextScreen shown_;
+  TextScreen shown_;     // what the terminal shows once unsent_ is out
+  std::string unsent_;   // bytes the terminal has not taken yet
+  size_t unsentAt_ = 0;  // the first of them
 };
 
 }  // namespace lintel::platform

@@ -34,10 +34,12 @@ class FakeClock final : public Clock {
   int32_t MillisOfDay() override { return static_cast<int32_t>(ms_ % 86'400'000); }
   int64_t MonotonicMs() override { return mono_; }
   int64_t UnixSeconds() override { return unixMidnight + ms_ / 1000; }
-  // A wait passes its whole timeout (or 100 ms when it has none).
-  void Wait(std::span<const int>, int timeoutMs) override {
+  // A wait passes its whole timeout (or 100 ms when it has none); no
+  // descriptor is ever found readable.
+  uint32_t Wait(std::span<const int>, int timeoutMs) override {
     ++waits;
     Advance(timeoutMs < 0 ? 100 : (timeoutMs == 0 ? 1 : timeoutMs));
+    return 0;
   }
 
  private:

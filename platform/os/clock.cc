@@ -66,20 +66,32 @@ int64_t SystemClock::MonotonicMs() {
 
 int64_t SystemClock::UnixSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
-void SystemClock::Wait(std::span<const int> fds, int timeoutMs) {
+uint32_t SystemClock::Wait(std::span<const int> fds, int timeoutMs) {
   std::vector<pollfd> polled;
+  std::vector<size_t> from;  // polled[i] watches fds[from[i]]
   polled.reserve(fds.size() + 1);
-  for (int fd : fds)
-    if (fd >= 0) polled.push_back({fd, POLLIN, 0});
+  from.reserve(fds.size());
+  for (size_t i = 0; i < fds.size(); ++i) {
+    if (fds[i] < 0) continue;
+    polled.push_back({fds[i], POLLIN, 0});
+    from.push_back(i);
+  }
   polled.push_back({HangupWakeFd(), POLLIN, 0});
   const int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
   int remaining = timeoutMs;
   for (;;) {
     int rc = poll(polled.data(), polled.size(), remaining);
-    if (rc >= 0 || errno != EINTR) return;
+    if (rc > 0) {
+      uint32_t ready = 0;
+      for (size_t i = 0; i < from.size(); ++i) {
+        if (polled[i].revents != 0 && from[i] < 32) ready |= uint32_t{1} << from[i];
+      }
+      return ready;
+    }
+    if (rc == 0 || errno != EINTR) return 0;
     if (deadline >= 0) {
       int64_t left = deadline - MonotonicMs();
-      if (left <= 0) return;
+      if (left <= 0) return 0;
       remaining = static_cast<int>(left);
     }
   }

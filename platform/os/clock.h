@@ -29,7 +29,9 @@ class Clock {
   virtual int64_t UnixSeconds() = 0;
   // Blocks until one of fds (negative entries ignored) is readable, a
   // hang-up signal arrives, or timeoutMs passes (negative: no timeout).
-  virtual void Wait(std::span<const int> fds, int timeoutMs) = 0;
+  // Returns which of the first 32 fds were found readable or hung up (bit i
+  // for fds[i]); 0 when the wait ended otherwise.
+  virtual uint32_t Wait(std::span<const int> fds, int timeoutMs) = 0;
 };
 
 // The machine's clock, waiting with poll(2).
@@ -41,7 +43,7 @@ class SystemClock final : public Clock {
   int32_t MillisOfDay() override;
   int64_t MonotonicMs() override;
   int64_t UnixSeconds() override;
-  void Wait(std::span<const int> fds, int timeoutMs) override;
+  uint32_t Wait(std::span<const int> fds, int timeoutMs) override;
 
  private:
   std::tm LocalNow();

@@ -1,5 +1,6 @@
 // The mirror on a real pty: what the terminal shows after Present, resize,
-// suspend and resume, and the terminal's settings given back at the end.
+// suspend and resume, output coalesced until it settles, a terminal that
+// stops reading, and the terminal's settings given back at the end.
 #include "platform/console/presenter.h"
 
 #include <fcntl.h>
@@ -161,6 +162,79 @@ TEST_F(Pty, KeyboardReadsKeysFromTheTerminal) {
   EXPECT_EQ(keyboard.PendingMs(), -1);
 }
 
+TEST_F(Pty, OutputIsDrawnOnceItHasSettledAsOneUpdate) {
+  LocalScreen local;
+  local.AttachPresenter(OpenOn(slave_));
+  VTermView term(kScreenRows, kScreenColumns);
+  term.Feed(Drain());
+  const int64_t t0 = 5000;
+  EXPECT_EQ(local.PresentWhenIdle(t0), -1) << "nothing to draw";
+
+  local.Write("first");
+  EXPECT_EQ(local.PresentWhenIdle(t0), LocalScreen::kSettleMs);
+  local.Write(" second");
+  EXPECT_EQ(local.PresentWhenIdle(t0 + 4), LocalScreen::kSettleMs - 4);
+  EXPECT_EQ(Drain(), "") << "nothing drawn before the output settles";
+
+  EXPECT_EQ(local.PresentWhenIdle(t0 + LocalScreen::kSettleMs), -1);
+  const std::string update = Drain();
+  EXPECT_NE(update.find("first"), std::string::npos) << "one update for the burst";
+  EXPECT_NE(update.find("second"), std::string::npos) << "one update for the burst";
+  term.Feed(update);
+  EXPECT_EQ(term.Read().Dump(), Visible(local.Screen(), kScreenRows, kScreenColumns).Dump());
+
+  // Output right after an update waits a whole settle again.
+  local.Write("!");
+  EXPECT_EQ(local.PresentWhenIdle(t0 + LocalScreen::kSettleMs + 1), LocalScreen::kSettleMs);
+  EXPECT_EQ(Drain(), "");
+  local.Present();  // where the door must show it now
+  term.Feed(Drain());
+  EXPECT_EQ(term.Read().Dump(), Visible(local.Screen(), kScreenRows, kScreenColumns).Dump());
+  EXPECT_EQ(local.PresentWhenIdle(t0 + 100), -1) << "nothing owed after Present";
+}
+
+TEST_F(Pty, ATerminalThatStopsReadingNeverHoldsTheDoorAndCatchesUpAfter) {
+  LocalScreen local;
+  local.Write("\x1b[1;1Hbefore");
+  local.AttachPresenter(OpenOn(slave_));
+  VTermView term(kScreenRows, kScreenColumns);
+  term.Feed(Drain());
+
+  // Fill the terminal's input with bytes that change no cell, until it takes no more.
+  int filler = open(name_, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+  ASSERT_GE(filler, 0);
+  std::string reset;
+  for (int i = 0; i < 256; ++i) reset += "\x1b[0m";
+  while (write(filler, reset.data(), reset.size()) > 0) {
+  }
+  close(filler);
+
+  // Screens the terminal cannot take now: each call returns, and what is
+  // owed stays owed.
+  int64_t now = 1000;
+  for (int round = 0; round < 5; ++round) {
+    local.Write("\x1b[2J");
+    for (int row = 1; row <= 23; ++row) {
+      local.Write("\x1b[" + std::to_string(row) + ";1H\x1b[1;3" + std::to_string(round % 8) + "m" +
+                  std::string(79, static_cast<char>('a' + round)));
+    }
+    local.PresentWhenIdle(now);
+    now += LocalScreen::kSettleMs;
+    local.PresentWhenIdle(now);
+  }
+  local.Present();
+  EXPECT_GT(local.PresentWhenIdle(now), 0) << "the terminal is still behind";
+
+  // The terminal reads again: the door catches up and the picture is exact.
+  std::string out;
+  for (int round = 0; round < 1000 && local.PresentWhenIdle(now) != -1; ++round) {
+    out += Drain();
+    now += LocalScreen::kSettleMs;
+  }
+  out += Drain();
+  term.Feed(out);
+  EXPECT_EQ(term.Read().Dump(), Visible(local.Screen(), kScreenRows, kScreenColumns).Dump());
+}
 // Where the caller's line is, as the console decision is told.
 enum class CallerLine { None, Stdio, ThePty };
 

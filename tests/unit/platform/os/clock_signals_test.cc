@@ -52,13 +52,22 @@ TEST(SystemClock, MonotonicNeverGoesBack) {
   EXPECT_GE(clock.MonotonicMs(), a);
 }
 
-TEST(SystemClock, WaitReturnsWhenADescriptorIsReadable) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  ASSERT_EQ(write(fds[1], "k", 1), 1);
-  EXPECT_TRUE(WaitEnds({-1, fds[0]}));
-  close(fds[0]);
-  close(fds[1]);
+TEST(SystemClock, WaitReturnsWhenADescriptorIsReadableAndSaysWhich) {
+  int quiet[2], busy[2];
+  ASSERT_EQ(pipe(quiet), 0);
+  ASSERT_EQ(pipe(busy), 0);
+  ASSERT_EQ(write(busy[1], "k", 1), 1);
+  SystemClock clock;
+  const int watched[] = {-1, quiet[0], busy[0]};
+  // Would block for ever if the descriptor were not watched.
+  EXPECT_EQ(clock.Wait(watched, -1), 4u) << "bit 2: the third entry";
+  EXPECT_EQ(clock.Wait(std::span(watched, 2), 1), 0u) << "a time-out finds nothing";
+  close(busy[1]);
+  const int hungUp[] = {busy[0]};
+  char key;
+  ASSERT_EQ(read(busy[0], &key, 1), 1);
+  EXPECT_EQ(clock.Wait(hungUp, -1), 1u) << "a writer gone counts as readable";
+  for (int fd : {quiet[0], quiet[1], busy[0]}) close(fd);
 }
 
 class Hangup : public testing::Test {
