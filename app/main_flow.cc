@@ -1,5 +1,5 @@
 // RunBeckon. The application installs no error trap of its own: a failure
-// of its files reaches the toolkit's trap in main like any other.
+// of its files reaches the toolkit's trap in RunDoor like any other.
 #include "app/main_flow.h"
 
 #include "app/plea_screen.h"
@@ -16,8 +16,6 @@ namespace beckon {
 
 void RunBeckon(lintel::Door& door) {
   lintel::DoorState& s = door.state;
-  s.programName = "Beckon!";
-  s.programVersion = " v1.00";
   s.keyboardTimeout = 240;
   lintel::DoorStartup(door);
   if (door.configFile.IsOpen()) door.configFile.Close();

@@ -4,8 +4,14 @@
 #pragma once
 
 #include "door/base/door_context.h"
+#include "door/run_door.h"
 
 namespace beckon {
+
+// The program's name in diagnostics, and the door's name and version as
+// the caller and the sysop see them.
+inline const lintel::DoorIdentity kIdentity{
+    .command = "beckon", .name = "Beckon!", .version = " v1.00"};
 
 [[noreturn]] void RunBeckon(lintel::Door& door);
 

@@ -2,7 +2,10 @@
 """Checks the layer rule on the includes of every tracked source file: an
 include may only run down the layers, never up or sideways, and each
 folder's library in CMakeLists.txt links exactly the folders its files
-include. Prints every breach and exits 1 if there is one."""
+include. The application builds on the toolkit as a door outside the tree
+would: it includes only the toolkit's public headers, the umbrella
+lintel/lintel.h and what that reaches. Prints every breach and exits 1 if
+there is one."""
 import os
 import re
 import subprocess
@@ -20,9 +23,14 @@ LAYERS = {
     "screen": ["door/base"],
     "dropfile": ["door/base"],
     "door": ["screen", "dropfile", "door/base"],
+    "lintel": ["door"],
     "app": ["door"],
-    "app/main": ["app"],
+    "app/main": ["app", "lintel"],
 }
+# The toolkit's public interface is what the umbrella header reaches; the
+# application may include nothing else of the toolkit.
+UMBRELLA = "lintel/lintel.h"
+APPLICATION = ("app",)
 # Folders that only the tests and the benchmarks may include.
 TEST_ONLY = ("platform/fakes", "tests")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
@@ -40,6 +48,16 @@ def below(folder):
     return seen
 
 
+def public_headers(root):
+    seen, todo = set(), [UMBRELLA]
+    while todo:
+        h = todo.pop()
+        if h not in seen and os.path.exists(os.path.join(root, h)):
+            seen.add(h)
+            todo.extend(INCLUDE.findall(open(os.path.join(root, h), encoding="utf-8").read()))
+    return seen
+
+
 def folder_of(path):
     d = os.path.dirname(path)
     return d if d in LAYERS else None
@@ -51,6 +69,7 @@ def main():
                            text=True, check=True).stdout.split()
     errors = []
     includes = {f: set() for f in LAYERS}
+    public = public_headers(root)
     for path in files:
         text = open(os.path.join(root, path), encoding="utf-8", errors="replace").read()
         source = folder_of(path)
@@ -64,6 +83,10 @@ def main():
                 errors.append(f"{path}: product code includes the test-only {target}")
                 continue
             dest = folder_of(target)
+            if (source.startswith(APPLICATION) and not target.startswith(APPLICATION)
+                    and target not in public):
+                errors.append(f"{path}: includes {target}, which is not a public header of the "
+                              f"toolkit ({UMBRELLA} does not reach it)")
             if dest is None or dest == source:
                 continue
             includes[source].add(dest)

@@ -11,8 +11,10 @@ HEADER = """# Code map
 
 One line per file: what it owns, from the paragraph that opens it.
 Dependencies run app -> door -> {dropfile, screen} -> door/base -> platform,
-and inside platform console -> keys -> os and line -> os; tests/support holds
-the fakes and helpers that know the door. `scripts/check-layers.py` checks it.
+and inside platform console -> keys -> os and line -> os; lintel/lintel.h,
+the toolkit's public interface, sits on door, and app/main builds on it;
+tests/support holds the fakes and helpers that know the door.
+`scripts/check-layers.py` checks it.
 Regenerate with `python3 scripts/code-map.py`.
 
 Error line codes (`errLine` in LINTEL.ERR), by module: door core 10-990

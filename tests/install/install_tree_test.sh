@@ -1,12 +1,15 @@
 #!/bin/sh
 # `cmake --install` into a temporary prefix, checked file by file: the
 # program (which runs and reports the project's version), the manual page,
-# the documentation and every example file unchanged and readable, and
-# nothing else. Usage: install_tree_test.sh BUILD SOURCE VERSION
+# the documentation and every example file unchanged and readable, the
+# toolkit's libraries, its CMake package and lintel.pc, its public headers
+# unchanged, and nothing else.
+# Usage: install_tree_test.sh BUILD SOURCE VERSION [BUILD_TYPE].
 set -eu
 build="$1"
 source="$2"
 version="$3"
+config=$(printf '%s' "${4:-noconfig}" | tr '[:upper:]' '[:lower:]')
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 failed=0
@@ -17,14 +20,38 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
+# The public headers: the umbrella and the fakes, and every header they
+# reach through their includes, each at its path in the tree.
+public_headers() {
+  todo="lintel/lintel.h $(cd "$source" && echo platform/fakes/*.h)"
+  seen=" "
+  # shellcheck disable=SC2086
+  while set -- $todo && [ $# -gt 0 ]; do
+    header=$1
+    shift
+    todo="$*"
+    case "$seen" in *" $header "*) continue ;; esac
+    seen="$seen$header "
+    todo="$todo $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$source/$header")"
+  done
+  printf '%s\n' $seen
+}
+headers=$(public_headers)
+
 doc=share/doc/beckon
 expected=$(mktemp)
 trap 'rm -rf "$prefix" "$expected"' EXIT
 {
   echo bin/beckon
   echo share/man/man1/beckon.1
-  for f in README.md LICENSE CHANGELOG.md docs/plea-screen.png; do echo "$doc/$f"; done
+  for f in README.md LICENSE CHANGELOG.md docs/plea-screen.png docs/toolkit.md; do echo "$doc/$f"; done
   (cd "$source" && find examples -type f) | sed "s|^|$doc/|"
+  for lib in os line keys console base screen dropfile door; do echo "lib/liblintel_$lib.a"; done
+  for f in LintelConfig LintelConfigVersion LintelTargets "LintelTargets-$config"; do
+    echo "lib/cmake/Lintel/$f.cmake"
+  done
+  echo lib/pkgconfig/lintel.pc
+  printf '%s\n' $headers | sed 's|^lintel/||; s|^|include/lintel/|'
 } | sort >"$expected"
 actual=$( (cd "$prefix" && find . -type f) | sed 's|^\./||' | sort)
 if [ "$actual" != "$(cat "$expected")" ]; then
@@ -46,6 +73,13 @@ for f in $(cd "$source" && find examples -type f); do
   [ "$mode" = 644 ] || fail "$doc/$f has mode $mode, not 644"
 done
 grep -q "MIT License" "$prefix/$doc/LICENSE" || fail "LICENSE is not the MIT licence"
+for header in $headers; do
+  installed="$prefix/include/lintel/${header#lintel/}"
+  [ -f "$installed" ] || continue
+  cmp -s "$source/$header" "$installed" || fail "include/lintel/${header#lintel/} differs from $header"
+done
+grep -qx "prefix=$prefix" "$prefix/lib/pkgconfig/lintel.pc" || fail "lintel.pc does not name the prefix $prefix"
+grep -qx "Version: $version" "$prefix/lib/pkgconfig/lintel.pc" || fail "lintel.pc is not version $version"
 
 [ "$failed" -eq 0 ] && echo "PASS: $(printf '%s\n' "$actual" | wc -l) files installed as expected"
 exit "$failed"
