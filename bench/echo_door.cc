@@ -2,9 +2,12 @@
 // on the real platform services, then GetInput in a loop, so the measures
 // time the toolkit's echo path (GetInput -> ShowText -> SerialSend) on
 // whatever line the settings name. "colour" as the second argument echoes
-// in ANSI colour. Ends when the caller types QUIT or hangs up.
+// in ANSI colour. The sysop's screen is where LINTEL_CONSOLE says (headless
+// when unset), so the echo can be timed with the mirror attached and in chat
+// (F10 from that terminal). Ends when the caller types QUIT or hangs up.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "door/base/door_error.h"
 #include "door/input.h"
@@ -27,7 +30,11 @@ int main(int argc, char** argv) {
   platform::SystemClock clock;
   platform::SystemSerialPort line(dos);
   platform::LocalScreen local;
-  platform::ConsoleChoice console = platform::SelectConsole("none", {}, clock);
+  // The sysop's screen where the bench asks for one, never on the caller's line.
+  const std::string consoleSetting = dos.GetEnv("LINTEL_CONSOLE");
+  platform::ConsoleChoice console = platform::SelectConsole(
+      consoleSetting.empty() ? "none" : consoleSetting, line.LineFiles(1, {}), clock);
+  if (console.presenter) local.AttachPresenter(std::move(console.presenter));
   platform::CarrierLossEvent carrier;
   Door door(state, clock, line, *console.keyboard, local, dos, carrier);
   line.SetCarrierEvent(&carrier);

@@ -2,8 +2,12 @@
 // and reported as a median beside a baseline measured in the same run: the
 // door's CPU and wake-ups while it waits at the ENTER prompt (against a
 // busy-polling build), the caller-byte-to-echo delay over a pty and a TCP
-// socket (against a one-write C echo), the time to the first byte and of a
-// whole local run (against /bin/true), and the peak memory of a run.
+// socket (against a one-write C echo), typed back to back headless, and at
+// a typist's pace (random gaps, the door and the C echo typed to in turn)
+// headless and with the sysop's screen on a pty or a tmux pane, at
+// GetInput and in chat; the time to the first byte and of a whole local
+// run (against /bin/true), the peak memory of a run, and a hundred doors
+// waiting at once (their total CPU, wake-ups and proportional memory).
 // Prints one Markdown table.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -19,6 +23,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -61,6 +68,9 @@ struct Options {
   int runs = 5;
   int idleSeconds = 5;
   int echoes = 2000;
+  int pacedKeys = 200;
+  int doors = 100;
+  std::string only;  // one group of measures: idle, echo, sysop, runs or doors
 };
 
 // ---- node directories -------------------------------------------------------
@@ -431,6 +441,300 @@ EchoFigures EchoOnce(const std::string& program, bool isDoor, LineKind kind, boo
   return out;
 }
 
+// ---- b2. the echo with the sysop's screen on a terminal --------------------
+
+enum class Place { GetInput, Chat };
+// None: headless, typed to at the same pace, for what the rest of the door costs.
+enum class SysopTerminal { None, DrainedPty, Tmux };
+
+std::string ShellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+int RunQuiet(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+// The sysop's terminal: a tmux pane the door runs in (tmux reads and draws
+// every byte the mirror writes), a pty whose far end the measure reads and
+// throws away as fast as it comes, or none.
+class SysopScreen {
+ public:
+  explicit SysopScreen(SysopTerminal kind) : kind_(kind) {}
+  ~SysopScreen() { Stop(); }
+
+  // Starts the echo door with its sysop's screen here; the caller's line is
+  // lineSetting (a pty slave path or tcp:...), or the door's stdio on tty.
+  bool Start(const std::string& program, const fs::path& dir, const std::string& lineSetting,
+             const std::string& tty) {
+    if (kind_ == SysopTerminal::Tmux) {
+      server_ = "beckon-measure-" + std::to_string(getpid());
+      const std::string command =
+          "cd " + ShellQuote(dir.string()) +
+          " && exec env LINTEL_CONSOLE=tty LINTEL_COM1=" + ShellQuote(lineSetting) + " " +
+          ShellQuote(program) + " DOOR.CFG plain";
+      return RunQuiet("tmux -L " + server_ + " -f /dev/null new-session -d -s s -x 80 -y 25 " +
+                      ShellQuote(command)) == 0;
+    }
+    std::map<std::string, std::string> env{
+        {"LINTEL_CONSOLE", kind_ == SysopTerminal::None ? "none" : pty_.name}};
+    if (tty.empty()) env["LINTEL_COM1"] = lineSetting;
+    spawned_ = Spawn(program, {"DOOR.CFG", "plain"}, dir, env, tty);
+    draining_ = true;
+    drain_ = std::thread([this] {
+      char buf[65536];
+      while (draining_) {
+        pollfd p{.fd = pty_.master, .events = POLLIN, .revents = 0};
+        if (poll(&p, 1, 20) > 0 && read(pty_.master, buf, sizeof buf) < 0 && errno != EAGAIN) break;
+      }
+    });
+    return true;
+  }
+  void PressF10() {
+    if (kind_ == SysopTerminal::Tmux) {
+      RunQuiet("tmux -L " + server_ + " send-keys -t s F10");
+    } else if (write(pty_.master, "\x1b[21~", 5) != 5) {
+      std::fprintf(stderr, "the sysop's terminal is gone\n");
+    }
+  }
+  void Stop() {
+    if (kind_ == SysopTerminal::Tmux) {
+      if (!server_.empty()) RunQuiet("tmux -L " + server_ + " kill-server");
+      server_.clear();
+      return;
+    }
+    if (spawned_.pid > 0) WaitFor(spawned_, 3000);
+    spawned_.pid = -1;
+    draining_ = false;
+    if (drain_.joinable()) drain_.join();
+  }
+
+ private:
+  SysopTerminal kind_;
+  std::string server_;
+  Pty pty_;
+  Spawned spawned_;
+  std::atomic<bool> draining_{false};
+  std::thread drain_;
+};
+
+EchoFigures Figures(std::vector<double> us) {
+  EchoFigures out;
+  if (us.size() < 20) return out;
+  us.erase(us.begin(), us.begin() + 10);  // warm-up
+  out.medianUs = Median(us);
+  out.p99Us = Percentile(us, 0.99);
+  out.ok = true;
+  return out;
+}
+
+// One program being typed to: the letters in turn, a line ended every 30.
+struct Typist {
+  int fd = -1;
+  int typed = 0;
+  std::vector<double> us;
+  bool Key() {
+    std::string seen;
+    if (typed++ % 30 == 29) return write(fd, "\r", 1) == 1 && ReadUntil(fd, seen, "\n", 2000);
+    const char c = kTyped[typed % (sizeof kTyped - 1)];
+    const auto t0 = Clock::now();
+    if (write(fd, &c, 1) != 1 || !ReadUntil(fd, seen, std::string(1, c), 2000)) return false;
+    us.push_back(MsSince(t0) * 1000);
+    return true;
+  }
+};
+
+// Types to the door and the baseline in turn, as a typist does: a random
+// gap of 5 to 60 ms before every key, so each program sleeps between its
+// keys and both are measured under the same load at the same time.
+void TypeInTurn(Typist& door, Typist& baseline, int count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> gapUs(5'000, 60'000);
+  for (int i = 0; i < count; ++i) {
+    for (Typist* t : {&door, &baseline}) {
+      std::this_thread::sleep_for(std::chrono::microseconds(gapUs(random)));
+      if (t->fd >= 0 && !t->Key()) t->fd = -1, t->us.clear();
+    }
+  }
+}
+
+// The caller's end of a line the measure listens on (TCP) or a pty.
+struct CallerLine {
+  LineKind kind;
+  Pty pty;
+  int listener = -1, fd = -1, port = 0;
+  explicit CallerLine(LineKind k) : kind(k) {
+    if (kind == LineKind::Tcp) listener = Listen(port);
+  }
+  ~CallerLine() { HangUp(); }
+  std::string Setting() const {
+    return kind == LineKind::Tcp ? "tcp:127.0.0.1:" + std::to_string(port) : pty.name;
+  }
+  bool Connect() {
+    fd = kind == LineKind::Tcp ? AcceptWithin(listener, 5000) : pty.master;
+    return fd >= 0;
+  }
+  // The door ends as on a carrier loss.
+  void HangUp() {
+    if (kind == LineKind::Tcp) {
+      if (fd >= 0) close(fd);
+      if (listener >= 0) close(listener);
+      listener = -1;
+    } else if (pty.master >= 0) {
+      close(pty.master);
+      pty.master = -1;
+    }
+    fd = -1;
+  }
+};
+
+// The echo door with the sysop's screen attached, in chat or at GetInput,
+// typed to in turn with the one-write echo on the same kind of line.
+struct PairFigures {
+  EchoFigures door, baseline;
+};
+
+PairFigures SysopEchoOnce(const Options& o, SysopTerminal terminal, LineKind kind, Place place,
+                          unsigned seed) {
+  PairFigures out;
+  fs::path doorNode = MakeNode("sysop-echo", false, false);
+  fs::path baseNode = MakeNode("paced-base", false, false);
+  CallerLine doorLine(kind), baseLine(kind);
+  // A BBS runs the door with the caller on its stdio; in tmux the pane has
+  // the stdio, so the door opens the caller's pty by its name.
+  std::string tty;
+  if (kind == LineKind::Pty && terminal != SysopTerminal::Tmux) tty = doorLine.pty.name;
+  SysopScreen sysop(terminal);
+  const bool started = sysop.Start(o.echoDoor, doorNode, doorLine.Setting(), tty);
+  // In tmux the door opens the caller's line itself, later: ours stays open
+  // until then, or the line would read as hung up.
+  if (!tty.empty()) doorLine.pty.ReleaseSlave();
+  std::map<std::string, std::string> baseEnv;
+  if (kind == LineKind::Tcp) baseEnv["LINTEL_COM1"] = baseLine.Setting();
+  Spawned base =
+      Spawn(o.echoBaseline, {}, baseNode, baseEnv, kind == LineKind::Pty ? baseLine.pty.name : "");
+  baseLine.pty.ReleaseSlave();
+
+  Typist door, baseline;
+  std::string seen;
+  if (started && doorLine.Connect() && ReadUntil(doorLine.fd, seen, "\f", 5000)) {
+    ReadUntil(doorLine.fd, seen, "\x01never", 300);
+    bool ready = true;
+    if (place == Place::Chat) {
+      sysop.PressF10();
+      ready = ReadUntil(doorLine.fd, seen, "Sysop CHAT active at", 5000);
+      ReadUntil(doorLine.fd, seen, "\x01never", 300);
+    }
+    if (ready) door.fd = doorLine.fd;
+  }
+  if (baseLine.Connect()) baseline.fd = baseLine.fd;
+  if (door.fd >= 0 && baseline.fd >= 0) {
+    TypeInTurn(door, baseline, o.pacedKeys + 10, seed);
+    out.door = Figures(door.us);
+    out.baseline = Figures(baseline.us);
+  }
+  if (baseLine.fd >= 0 && write(baseLine.fd, "\rQUIT\r", 6) != 6) out.baseline.ok = false;
+  WaitFor(base, 3000);
+  doorLine.HangUp();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  sysop.Stop();
+  fs::remove_all(doorNode);
+  fs::remove_all(baseNode);
+  return out;
+}
+
+// ---- b3. a hundred doors at the plea's prompt ------------------------------
+
+struct ManyFigures {
+  double cpuMsPerS = -1, wakeupsPerS = -1, pssKb = -1;
+  int waiting = 0;
+};
+
+long PssKb(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  long kb = -1;
+  while (std::getline(rollup, line)) {
+    if (std::sscanf(line.c_str(), "Pss: %ld", &kb) == 1) break;
+  }
+  return kb;
+}
+
+// Starts `count` doors at once, each on its own pty in its own node
+// directory, and answers their ANSI probes together; once every one shows
+// the ENTER prompt their CPU is sampled over `seconds` and their Pss summed.
+ManyFigures ManyDoorsOnce(const std::string& beckon, int count, int seconds) {
+  ManyFigures out;
+  std::vector<std::unique_ptr<Pty>> ptys;
+  std::vector<fs::path> nodes;
+  std::vector<Spawned> doors;
+  for (int i = 0; i < count; ++i) {
+    nodes.push_back(MakeNode("many-" + std::to_string(i), false, false));
+    ptys.push_back(std::make_unique<Pty>());
+    doors.push_back(Spawn(beckon, {"DOOR.CFG"}, nodes.back(),
+                          {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}},
+                          ptys.back()->name));
+    ptys.back()->ReleaseSlave();
+  }
+  std::vector<std::string> seen(static_cast<size_t>(count));
+  std::vector<bool> answered(static_cast<size_t>(count)), waiting(static_cast<size_t>(count));
+  const auto t0 = Clock::now();
+  while (out.waiting < count && MsSince(t0) < 30'000) {
+    std::vector<pollfd> p;
+    for (auto& pty : ptys) p.push_back({.fd = pty->master, .events = POLLIN, .revents = 0});
+    if (poll(p.data(), p.size(), 100) <= 0) continue;
+    for (size_t i = 0; i < p.size(); ++i) {
+      if ((p[i].revents & POLLIN) == 0) continue;
+      char buf[4096];
+      ssize_t n = read(p[i].fd, buf, sizeof buf);
+      if (n <= 0) continue;
+      seen[i].append(buf, static_cast<size_t>(n));
+      if (!answered[i] && seen[i].find("\x1b[6n") != std::string::npos) {
+        answered[i] = write(p[i].fd, "\x1b[1;1R", 6) == 6;
+      }
+      if (!waiting[i] && seen[i].find("ENTER") != std::string::npos) {
+        waiting[i] = true;
+        ++out.waiting;
+      }
+    }
+  }
+  if (out.waiting == count) {
+    // Let the last prompts finish drawing; then the doors only wait.
+    for (int settle = 0; settle < 5; ++settle) {
+      for (auto& pty : ptys) ReadUntil(pty->master, seen[0], "\x01never", 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    double cpuBefore = 0, cpuAfter = 0;
+    long switchesBefore = 0, switchesAfter = 0, pss = 0;
+    for (const Spawned& d : doors) {
+      ProcSample a = Sample(d.pid);
+      cpuBefore += a.cpuMs;
+      switchesBefore += a.switches;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    for (const Spawned& d : doors) {
+      ProcSample b = Sample(d.pid);
+      cpuAfter += b.cpuMs;
+      switchesAfter += b.switches;
+      pss += std::max(0L, PssKb(d.pid));
+    }
+    out.cpuMsPerS = (cpuAfter - cpuBefore) / seconds;
+    out.wakeupsPerS = static_cast<double>(switchesAfter - switchesBefore) / seconds;
+    out.pssKb = static_cast<double>(pss);
+  } else {
+    std::fprintf(stderr, "only %d of %d doors reached the ENTER prompt\n", out.waiting, count);
+  }
+  for (auto& pty : ptys) {
+    if (write(pty->master, "\r", 1) != 1) std::fprintf(stderr, "a door is gone\n");
+  }
+  for (auto& pty : ptys) ReadUntil(pty->master, seen[0], "\x01never", 20);
+  for (const Spawned& d : doors) WaitFor(d, 5000);
+  for (const fs::path& n : nodes) fs::remove_all(n);
+  return out;
+}
+
 // ---- c. start-up and whole runs --------------------------------------------
 
 double FirstByteOnce(const std::string& beckon) {
@@ -504,6 +808,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.idleSeconds = std::max(1, std::atoi(v.c_str()));
     else if (k == "--echoes")
       o.echoes = std::max(200, std::atoi(v.c_str()));
+    else if (k == "--paced-keys")
+      o.pacedKeys = std::max(100, std::atoi(v.c_str()));
+    else if (k == "--doors")
+      o.doors = std::max(1, std::atoi(v.c_str()));
+    else if (k == "--only")
+      o.only = v;
     else
       return false;
   }
@@ -556,6 +866,51 @@ void MeasureEcho(const Options& o) {
   }
 }
 
+void MeasureSysopEcho(const Options& o, SysopTerminal terminal) {
+  const std::string where = terminal == SysopTerminal::Tmux ? "sysop's screen on a tmux pane"
+                            : terminal == SysopTerminal::DrainedPty ? "sysop's screen on a pty"
+                                                                    : "headless";
+  for (LineKind kind : {LineKind::Pty, LineKind::Tcp}) {
+    for (Place place : {Place::GetInput, Place::Chat}) {
+      if (terminal == SysopTerminal::None && place == Place::Chat)
+        continue;  // F10 needs a terminal
+      std::vector<double> dm, dp, bm, bp;
+      for (int i = 0; i < o.runs; ++i) {
+        const unsigned seed = 1000u + static_cast<unsigned>(i);
+        PairFigures pair = SysopEchoOnce(o, terminal, kind, place, seed);
+        const EchoFigures& d = pair.door;
+        const EchoFigures& b = pair.baseline;
+        if (d.ok) dm.push_back(d.medianUs), dp.push_back(d.p99Us);
+        if (b.ok) bm.push_back(b.medianUs), bp.push_back(b.p99Us);
+      }
+      const std::string line = std::string(kind == LineKind::Pty ? "pty" : "TCP") + ", typist, " +
+                               (place == Place::Chat ? "chat" : "GetInput") + ", " + where;
+      const bool targeted = terminal != SysopTerminal::None;
+      Row("echo delay median, " + line, Median(dm), "us", Median(bm), "one-write echo",
+          targeted ? "<= 1.1x" : "-");
+      Row("echo delay p99, " + line, Median(dp), "us", Median(bp), "one-write echo",
+          targeted ? "<= 1.5x" : "-");
+    }
+  }
+}
+
+void MeasureManyDoors(const Options& o) {
+  std::vector<double> cpu, wake, pss;
+  for (int i = 0; i < o.runs; ++i) {
+    // Long enough for each door's status refresh, which comes every 30 seconds.
+    ManyFigures m = ManyDoorsOnce(o.beckon, o.doors, std::max(o.idleSeconds, 31));
+    if (m.cpuMsPerS < 0) continue;
+    cpu.push_back(m.cpuMsPerS);
+    wake.push_back(m.wakeupsPerS);
+    pss.push_back(m.pssKb);
+  }
+  const std::string many = std::to_string(o.doors) + " doors at the ENTER prompt";
+  Row(many + ": total CPU (schedstat)", Median(cpu), "ms/s", 0, "", "-");
+  Row(many + ": total wake-ups", Median(wake), "/s", 0, "", "-");
+  Row(many + ": total Pss", Median(pss) / 1024, "MB", 0, "", "-");
+  Row(many + ": Pss per door", Median(pss) / 1024 / o.doors, "MB", 0, "", "-");
+}
+
 void MeasureRuns(const Options& o, std::vector<double>& hwm) {
   std::vector<double> first, local, truth;
   std::vector<double> hwmDoor, anonDoor, fileDoor, hwmTrue;
@@ -579,7 +934,9 @@ void MeasureRuns(const Options& o, std::vector<double>& hwm) {
   Row("  of it at the end: anonymous", Median(anonDoor) / 1024, "MB", 0, "", "-");
   Row("  of it at the end: file-backed (the program's own code)", Median(fileDoor) / 1024, "MB", 0,
       "", "-");
-  Row("peak RSS (VmHWM), remote run at the prompt", Median(hwm) / 1024, "MB", 0, "", "<= 1.5 MB");
+  if (!hwm.empty()) {
+    Row("peak RSS (VmHWM), remote run at the prompt", Median(hwm) / 1024, "MB", 0, "", "<= 1.5 MB");
+  }
 }
 
 }  // namespace
@@ -589,15 +946,23 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: process_measure --beckon PATH --busy-beckon PATH --echo-door PATH "
-                 "--echo-baseline PATH [--runs N] [--idle-seconds S] [--echoes N]\n");
+                 "--echo-baseline PATH [--runs N] [--idle-seconds S] [--echoes N] [--paced-keys N] "
+                 "[--doors N] [--only idle|echo|sysop|runs|doors]\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
   std::printf("| measure (median of %d runs) | value | baseline | ratio | target |\n", o.runs);
   std::printf("|---|---|---|---|---|\n");
+  auto wanted = [&o](const char* group) { return o.only.empty() || o.only == group; };
   std::vector<double> hwm;
-  MeasureIdle(o, hwm);
-  MeasureEcho(o);
-  MeasureRuns(o, hwm);
+  if (wanted("idle")) MeasureIdle(o, hwm);
+  if (wanted("echo")) MeasureEcho(o);
+  if (wanted("sysop")) {
+    MeasureSysopEcho(o, SysopTerminal::None);
+    MeasureSysopEcho(o, SysopTerminal::DrainedPty);
+    if (RunQuiet("command -v tmux") == 0) MeasureSysopEcho(o, SysopTerminal::Tmux);
+  }
+  if (wanted("runs")) MeasureRuns(o, hwm);
+  if (wanted("doors")) MeasureManyDoors(o);
   return 0;
 }

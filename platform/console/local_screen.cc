@@ -9,6 +9,12 @@
 
 namespace lintel::platform {
 
+namespace {
+
+constexpr int kStalledRetryMs = 100;
+
+}  // namespace
+
 LocalScreen::LocalScreen() : console_(std::make_unique<AnsiConsole>(screen_, [this] { Bell(); })) {}
 
 LocalScreen::~LocalScreen() = default;
@@ -73,9 +79,15 @@ int LocalScreen::PresentWhenIdle(int64_t monotonicMs) {
   const int64_t due = pendingSince_ + kSettleMs;
   if (monotonicMs < due) return static_cast<int>(due - monotonicMs);
   presenter_->Present(screen_);
-  // A terminal that has not taken it all yet is looked at again a settle later.
-  pendingSince_ = presenter_->Behind(screen_) ? monotonicMs : -1;
-  return pendingSince_ < 0 ? -1 : kSettleMs;
+  if (!presenter_->Behind(screen_)) {
+    pendingSince_ = -1;
+    return -1;
+  }
+  // A terminal that has not taken it all is looked at again only a while
+  // later, so one that has stopped reading costs the door few wake-ups.
+  const int again = presenter_->Writing() ? kStalledRetryMs : kSettleMs;
+  pendingSince_ = monotonicMs + again - kSettleMs;
+  return again;
 }
 
 void LocalScreen::AttachPresenter(std::unique_ptr<Presenter> presenter) {

@@ -98,7 +98,9 @@ Presenter::~Presenter() {
 }
 
 void Presenter::TakeTerminal() {
-  restoreSlot_ = RegisterTerminalRestore(fd_, saved_, kLeave);
+  // Through the non-blocking description: giving the terminal back at the
+  // end must not hang on a terminal that has stopped reading.
+  restoreSlot_ = RegisterTerminalRestore(writeFd_, saved_, kLeave);
   SetAttr(fd_, RawFrom(saved_));
   unsent_ = kEnter;
   unsentAt_ = 0;

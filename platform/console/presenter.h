@@ -35,6 +35,8 @@ class Presenter {
   // The terminal does not yet show screen (or a bell or a redraw is owed);
   // false while suspended or once the terminal is gone.
   bool Behind(const TextScreen& screen) const;
+  // Bytes of an earlier Present are still waiting for the terminal to take them.
+  bool Writing() const { return unsentAt_ < unsent_.size(); }
   // Sounds the bell with the next Present.
   void Ring() { bellPending_ = true; }
   // Hands the terminal back in its normal mode (for a shell), and takes it again.

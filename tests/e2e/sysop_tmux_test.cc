@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include "tests/support/door_process.h"
@@ -60,6 +61,23 @@ class SysopTmux : public ::testing::Test {
     caller_.Pump(300);
   }
   std::string Screen() { return Shell("tmux -L " + session_ + " capture-pane -p -t s"); }
+  // Every pass of a second of the day that is a multiple of 30 or 181
+  // redraws the whole status line, which takes the help line away again:
+  // the help key is pressed with such a second at least three seconds off.
+  void AwayFromStatusRefresh() {
+    for (;;) {
+      const std::time_t t = std::time(nullptr);
+      std::tm local{};
+      localtime_r(&t, &local);
+      const int second = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+      bool near = false;
+      for (int ahead = 0; ahead <= 3; ++ahead) {
+        near = near || (second + ahead) % 30 == 0 || (second + ahead) % 181 == 0;
+      }
+      if (!near) return;
+      caller_.Pump(200);
+    }
+  }
   bool WaitForScreen(const std::string& text, int ms) {
     const int64_t end = NowMs() + ms;
     while (NowMs() < end) {
@@ -89,8 +107,10 @@ TEST_F(SysopTmux, KeysChatShellAndDisplayReachTheCallAndTheDropFile) {
   ASSERT_TRUE(WaitForScreen("HOME=Help", 3000)) << Screen();
 
   Keys("Right Right Left Up");  // level 101, five minutes more
+  AwayFromStatusRefresh();
   Keys("Home");
   EXPECT_TRUE(WaitForScreen("F3=Print", 2000)) << Screen();
+  AwayFromStatusRefresh();
   Keys("Home");
   EXPECT_TRUE(WaitForScreen("HOME=Help", 2000)) << Screen();
   Keys("M-x");  // a DOOR.SYS call has no sysop mark; the status line stays

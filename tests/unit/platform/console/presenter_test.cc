@@ -207,6 +207,8 @@ TEST_F(Pty, ATerminalThatStopsReadingNeverHoldsTheDoorAndCatchesUpAfter) {
   for (int i = 0; i < 256; ++i) reset += "\x1b[0m";
   while (write(filler, reset.data(), reset.size()) > 0) {
   }
+  while (write(filler, "\x1b[m", 3) > 0) {
+  }
   close(filler);
 
   // Screens the terminal cannot take now: each call returns, and what is
@@ -237,6 +239,25 @@ TEST_F(Pty, ATerminalThatStopsReadingNeverHoldsTheDoorAndCatchesUpAfter) {
 }
 // Where the caller's line is, as the console decision is told.
 enum class CallerLine { None, Stdio, ThePty };
+
+TEST_F(Pty, ATerminalThatStopsReadingIsStillGivenBackAtTheEnd) {
+  {
+    LocalScreen local;
+    local.AttachPresenter(OpenOn(slave_));
+    Drain();
+    int filler = open(name_, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    ASSERT_GE(filler, 0);
+    const std::string chunk(4096, 'x');
+    while (write(filler, chunk.data(), chunk.size()) > 0) {
+    }
+    while (write(filler, "x", 1) > 0) {
+    }
+    close(filler);
+    local.Write("never read");
+    local.Present();
+  }  // would hang here if the end waited for the terminal to read
+  EXPECT_TRUE(SameSettings(Now(), before_));
+}
 
 struct SelectCase {
   const char* name;
