@@ -39,6 +39,21 @@ class Pty : public ::testing::Test {
     close(slave_);
   }
   // Everything the door wrote so far.
+  // Writes to the terminal's input until it takes nothing more, even after
+  // a pause: the kernel moves bytes between its buffers a little later, so
+  // the first refusal does not yet mean the terminal is full.
+  void FillUntilFull(const std::string& chunk, const std::string& small) {
+    int filler = open(name_, O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    ASSERT_GE(filler, 0);
+    for (int quietRounds = 0, round = 0; quietRounds < 3 && round < 200; ++round) {
+      bool took = false;
+      while (write(filler, chunk.data(), chunk.size()) > 0) took = true;
+      while (write(filler, small.data(), small.size()) > 0) took = true;
+      quietRounds = took ? 0 : quietRounds + 1;
+      usleep(20000);
+    }
+    close(filler);
+  }
   std::string Drain() {
     std::string out;
     char buf[4096];
@@ -201,15 +216,9 @@ TEST_F(Pty, ATerminalThatStopsReadingNeverHoldsTheDoorAndCatchesUpAfter) {
   term.Feed(Drain());
 
   // Fill the terminal's input with bytes that change no cell, until it takes no more.
-  int filler = open(name_, O_WRONLY | O_NONBLOCK | O_NOCTTY);
-  ASSERT_GE(filler, 0);
   std::string reset;
   for (int i = 0; i < 256; ++i) reset += "\x1b[0m";
-  while (write(filler, reset.data(), reset.size()) > 0) {
-  }
-  while (write(filler, "\x1b[m", 3) > 0) {
-  }
-  close(filler);
+  FillUntilFull(reset, "\x1b[m");
 
   // Screens the terminal cannot take now: each call returns, and what is
   // owed stays owed.
@@ -237,6 +246,7 @@ TEST_F(Pty, ATerminalThatStopsReadingNeverHoldsTheDoorAndCatchesUpAfter) {
   term.Feed(out);
   EXPECT_EQ(term.Read().Dump(), Visible(local.Screen(), kScreenRows, kScreenColumns).Dump());
 }
+
 // Where the caller's line is, as the console decision is told.
 enum class CallerLine { None, Stdio, ThePty };
 
@@ -245,14 +255,7 @@ TEST_F(Pty, ATerminalThatStopsReadingIsStillGivenBackAtTheEnd) {
     LocalScreen local;
     local.AttachPresenter(OpenOn(slave_));
     Drain();
-    int filler = open(name_, O_WRONLY | O_NONBLOCK | O_NOCTTY);
-    ASSERT_GE(filler, 0);
-    const std::string chunk(4096, 'x');
-    while (write(filler, chunk.data(), chunk.size()) > 0) {
-    }
-    while (write(filler, "x", 1) > 0) {
-    }
-    close(filler);
+    FillUntilFull(std::string(4096, 'x'), "x");
     local.Write("never read");
     local.Present();
   }  // would hang here if the end waited for the terminal to read
