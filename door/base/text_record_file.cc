@@ -216,7 +216,7 @@ TextRecordFile TextRecordFile::OpenForInput(const std::string& path, Sharing /*s
     if (done > 0 && platform::HangupSignalled()) {
       platform::Diagnostic("hang-up while reading " + impl->givenPath +
                            ": the door ended without reading it whole");
-      throw DoorExit{0};
+      EndProgram();
     }
     size_t got = 0;
     const int16_t err = impl->handle.Read(chunk.data(), chunk.size(), got);

@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 
 #include "platform/console/render_diff.h"
+#include "platform/os/clock.h"
 #include "platform/os/terminal_restore.h"
 
 namespace lintel::platform {
@@ -66,11 +66,6 @@ int OpenWriter(int fd) {
   if (w >= 0 && isatty(w)) return w;
   if (w >= 0) close(w);
   return fd;
-}
-
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -147,11 +142,11 @@ void Presenter::Present(const TextScreen& screen) {
 // A terminal that stalls (a paused tmux pane) costs the door at most a
 // short wait here; what it has not taken by then goes out later.
 void Presenter::PresentAll(const TextScreen& screen) {
-  const int64_t deadline = NowMs() + kWriteStallMs;
+  const int64_t deadline = MonotonicNowMs() + kWriteStallMs;
   for (;;) {
     Present(screen);
     if (!Behind(screen)) return;
-    const int64_t left = deadline - NowMs();
+    const int64_t left = deadline - MonotonicNowMs();
     if (left <= 0) return;
     pollfd pfd{writeFd_, POLLOUT, 0};
     if (poll(&pfd, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;

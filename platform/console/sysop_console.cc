@@ -33,6 +33,7 @@ void SysopConsole::LineKnown(const std::vector<FileIdentity>& line, bool decided
   if (settled_) {
     if (terminalFd_ >= 0 && decided && FdIsAmong(terminalFd_, line)) {
       Detach();
+      Diagnostics().SetDrawnTerminal(-1);
       Warning("LINTEL_CONSOLE=" + setting_ +
               " is the caller's own line; the call goes on headless");
     }
@@ -57,13 +58,10 @@ void SysopConsole::Detach() {
   local_.AttachPresenter(nullptr);
   keys_->Use(nullptr);
   terminalFd_ = -1;
-  Diagnostics().SetDrawnTerminal(-1);
 }
 
 void SysopConsole::GiveBack() {
-  local_.AttachPresenter(nullptr);
-  keys_->Use(nullptr);
-  terminalFd_ = -1;
+  Detach();
   Diagnostics().Finish();
 }
 

@@ -36,6 +36,7 @@ class SysopConsole {
 
  private:
   class ForwardingKeyboard;
+  // The terminal and its keys given up; the picture goes back to memory only.
   void Detach();
 
   std::string setting_;

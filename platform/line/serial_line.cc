@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 
 #include "platform/line/serial_tty.h"
+#include "platform/os/clock.h"
 #include "platform/os/signals.h"
 
 namespace lintel::platform {
@@ -26,12 +26,6 @@ constexpr size_t kReceiveCap = 64 * 1024;
 constexpr int kSendRecheckMs = 250;
 // A peer that floods the line cannot keep a flush going for ever.
 constexpr int kFlushRounds = 16;
-
-int64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
-}
 
 bool IsHangUpError(int err) { return err != EAGAIN && err != EWOULDBLOCK && err != EINTR; }
 
@@ -237,7 +231,7 @@ bool SystemSerialPort::WaitWritable(int64_t giveUpAt) {
     if (HangupSignalled() || CarrierGone()) return false;
     int timeoutMs = kSendRecheckMs;
     if (giveUpAt >= 0) {
-      const int64_t left = giveUpAt - NowMs();
+      const int64_t left = giveUpAt - MonotonicNowMs();
       if (left <= 0) return false;
       timeoutMs = static_cast<int>(std::min<int64_t>(left, timeoutMs));
     }
@@ -300,16 +294,16 @@ void SystemSerialPort::TransmitCoded(std::string_view text) {
 // A line that takes nothing for the stall limit has a far end that stopped
 // reading: it counts as gone, so later sends do not wait for it again.
 void SystemSerialPort::Transmit(std::string_view wire) {
-  int64_t progressAt = NowMs();
+  int64_t progressAt = MonotonicNowMs();
   while (!wire.empty()) {
     WriteOutcome w = WriteSome(wire);
     if (w == WriteOutcome::Wrote) {
-      progressAt = NowMs();
+      progressAt = MonotonicNowMs();
       continue;
     }
     const int64_t giveUpAt = sendStallLimitMs_ > 0 ? progressAt + sendStallLimitMs_ : -1;
     if (w == WriteOutcome::Gone || !WaitWritable(giveUpAt)) {
-      if (w == WriteOutcome::Gone || (giveUpAt >= 0 && NowMs() >= giveUpAt)) gone_ = true;
+      if (w == WriteOutcome::Gone || (giveUpAt >= 0 && MonotonicNowMs() >= giveUpAt)) gone_ = true;
       RaiseCarrierLoss();
       return;
     }

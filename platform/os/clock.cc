@@ -58,11 +58,13 @@ int32_t SystemClock::MillisOfDay() {
   return s * 1000 + static_cast<int32_t>(ts.tv_nsec / 1'000'000);
 }
 
-int64_t SystemClock::MonotonicMs() {
+int64_t MonotonicNowMs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
 }
+
+int64_t SystemClock::MonotonicMs() { return MonotonicNowMs(); }
 
 int64_t SystemClock::UnixSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 

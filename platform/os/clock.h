@@ -34,6 +34,10 @@ class Clock {
   virtual uint32_t Wait(std::span<const int> fds, int timeoutMs) = 0;
 };
 
+// Milliseconds on the machine's monotonic clock, for the platform's own
+// deadlines (a lock wait, a stalled send, a stalled terminal).
+int64_t MonotonicNowMs();
+
 // The machine's clock, waiting with poll(2).
 class SystemClock final : public Clock {
  public:

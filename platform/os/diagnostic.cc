@@ -129,10 +129,7 @@ void DiagnosticRouter::Finish() {
   trapScreen_.clear();
   trapReason_.clear();
   // What still waits for the line to be known can no longer be told apart from the caller's.
-  if (route == Route::Now) {
-    for (const std::string& text : held_) WriteAll(errFd_, ErrLine(text));
-  }
-  held_.clear();
+  WriteHeld(route);
 }
 
 DiagnosticRouter::Route DiagnosticRouter::ErrRoute() const {
@@ -144,7 +141,10 @@ DiagnosticRouter::Route DiagnosticRouter::ErrRoute() const {
 
 void DiagnosticRouter::Release() {
   const Route route = ErrRoute();
-  if (route == Route::Hold) return;
+  if (route != Route::Hold) WriteHeld(route);
+}
+
+void DiagnosticRouter::WriteHeld(Route route) {
   if (route == Route::Now) {
     for (const std::string& text : held_) WriteAll(errFd_, ErrLine(text));
   }

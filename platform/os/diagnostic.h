@@ -51,6 +51,8 @@ class DiagnosticRouter {
   enum class Route { Now, Hold, Drop };
   Route ErrRoute() const;
   void Release();
+  // What was held goes to standard error when route allows it, else is dropped.
+  void WriteHeld(Route route);
   void ToLog(std::string_view message);
   void ToSystemLog(std::string_view message, bool warning);
 

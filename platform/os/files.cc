@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
+#include "platform/os/clock.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/paths.h"
@@ -19,12 +19,6 @@
 namespace lintel::platform {
 
 namespace {
-
-int64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1'000'000;
-}
 
 // Sleeps in the kernel for up to ms; a hang-up signal ends the sleep at once.
 void PauseMs(int ms) {
@@ -220,7 +214,7 @@ ExclusiveLock ExclusiveLock::Acquire(const std::string& linuxPath, int timeoutMs
                                      const std::function<void()>& betweenTries) {
   constexpr int kFirstPauseMs = 5;
   constexpr int kLongestPauseMs = 250;
-  const int64_t deadline = NowMs() + std::max(timeoutMs, 0);
+  const int64_t deadline = MonotonicNowMs() + std::max(timeoutMs, 0);
   int pauseMs = kFirstPauseMs;
   for (;;) {
     FileHandle handle = OpenFile(linuxPath, OpenHow::Read, errNumber);
@@ -230,7 +224,7 @@ ExclusiveLock ExclusiveLock::Acquire(const std::string& linuxPath, int timeoutMs
       err = flock(handle.fd(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
       if (err == EINTR) continue;
       if (err != EWOULDBLOCK) break;
-      const int64_t left = deadline - NowMs();
+      const int64_t left = deadline - MonotonicNowMs();
       if (left <= 0) break;
       if (!HangupSignalled()) {
         PauseMs(static_cast<int>(std::min<int64_t>(pauseMs, left)));
