@@ -162,6 +162,12 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
 
   const std::string name = StoredName(door.state.callerName);
   table.callerEntry = table.Find(name);
+  if (table.callerEntry == 0) {
+    // Earlier versions stored a DORINFO caller with no last name with a
+    // blank after the name: that count goes on, under the name as it is now.
+    table.callerEntry = table.Find(name + " ");
+    if (table.callerEntry != 0) table.names[table.callerEntry - 1] = name;
+  }
   if (table.callerEntry != 0) {
     table.counts[table.callerEntry - 1] += 1;
   } else {

@@ -78,7 +78,8 @@ void ReadDorinfoDef(Door& door, const std::string& path) {
         2310, [&] { return ReadTextLines(door, path, kDorinfoLines, MissingLines::Empty, 12); });
     Labelled(2320, [&] { ApplyLines(s, kLines, lines); });
     Labelled(2330, [&] {
-      s.callerName = s.firstName + " " + s.lastName;
+      // WWIV and others leave line 8 empty and put the whole name on line 7.
+      s.callerName = s.lastName.empty() ? s.firstName : s.firstName + " " + s.lastName;
       // The x of DORINFOx.DEF; a letter or 0 gives node 1.
       s.nodeNumber = std::max<int16_t>(Number16(Mid(Right(path, 12), 8, 1)), 1);
       s.localDisplay = -1;

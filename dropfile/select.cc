@@ -1,5 +1,5 @@
-// Drop-file selection by the end of the path, the write-back by the kind
-// that was read, and the shared line reader of the text formats.
+// Drop-file selection by the end of the path in any case, the write-back by
+// the kind that was read, and the shared line reader of the text formats.
 //
 // Error labels: 2000 ReadDropFile, 2010 the chosen reader; 2050
 // ReadTextLines, 2060 opening, 2070 reading the lines; 3000 WriteDropFile,
@@ -109,8 +109,10 @@ constexpr Selection kSelections[] = {
     {.end = "DOOR32.SYS", .withinLast12 = false, .read = ReadDoor32Sys},
 };
 
+// Any case matches: a variable's value (WWIV's chain.txt) keeps the case it was set in.
 bool Matches(const Selection& s, const std::string& path) {
-  return s.withinLast12 ? Contains(Right(path, 12), s.end) : EndsWith(path, s.end);
+  const std::string upper = UpperCase(path);
+  return s.withinLast12 ? Contains(Right(upper, 12), s.end) : EndsWith(upper, s.end);
 }
 
 }  // namespace

@@ -70,6 +70,33 @@ TEST_F(RunCounterTest, FirstRunAddsTheCallerAtTheEnd) {
   EXPECT_EQ(table_.CallerCount(), 1.0f);
 }
 
+// A DORINFO caller with an empty last name was once stored with a blank
+// after the name; the count goes on and is stored under the name as now.
+TEST_F(RunCounterTest, CallerStoredWithATrailingBlankKeepsTheCount) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"2\r\n\"OLD CALLER\",4\r\n\"JOE CALLER \",6\r\n",
+       "2\r\n\"OLD CALLER\",4\r\n\"JOE CALLER\",7\r\n"},
+      // The name as it is now wins over the old key; the old entry stays.
+      {"2\r\n\"JOE CALLER \",6\r\n\"JOE CALLER\",2\r\n",
+       "2\r\n\"JOE CALLER \",6\r\n\"JOE CALLER\",3\r\n"},
+      // Two blanks were never written: a different caller.
+      {"1\r\n\"JOE CALLER  \",6\r\n", "2\r\n\"JOE CALLER  \",6\r\n\"JOE CALLER\",1\r\n"},
+  };
+  for (const auto& c : cases) {
+    Spit("BECK!.USR", c.before);
+    Count("JOE CALLER");
+    EXPECT_EQ(Slurp("BECK!.USR"), c.after) << c.before;
+  }
+  // The next run finds the name at once.
+  Spit("BECK!.USR", cases[0].before);
+  Count("JOE CALLER");
+  Count("JOE CALLER");
+  EXPECT_EQ(Slurp("BECK!.USR"), "2\r\n\"OLD CALLER\",4\r\n\"JOE CALLER\",8\r\n");
+}
+
 TEST_F(RunCounterTest, NamesDifferingInCaseAreSeparateButBothExempt) {
   EXPECT_EQ(Count("John Doe"), CountVerdict::PleaDue);
   EXPECT_EQ(Count("JOHN DOE"), CountVerdict::PleaDue);

@@ -1,6 +1,6 @@
-// Each format, remote and local call, from its fixture directory: the
-// fields after reading, and the exact files after a write-back with
-// nothing changed and with the sysop's changes.
+// Each format, remote and local call (and as WWIV writes them), from its
+// fixture directory: the fields after reading, and the exact files after a
+// write-back with nothing changed and with the sysop's changes.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -14,7 +14,7 @@ namespace {
 
 struct FormatCase {
   const char* name;      // fixture directory
-  const char* dropFile;  // the name the configuration gives, upper-cased
+  const char* dropFile;  // the name the configuration gives, variables put in
 };
 
 constexpr FormatCase kCases[] = {
@@ -24,10 +24,13 @@ constexpr FormatCase kCases[] = {
     {.name = "callinfo-local", .dropFile = "CALLINFO.BBS"},
     {.name = "dorinfo-remote", .dropFile = "DORINFO2.DEF"},
     {.name = "dorinfo-local", .dropFile = "DORINFO1.DEF"},
+    {.name = "dorinfo-wwiv", .dropFile = "dorinfo1.def"},
     {.name = "sfdoors-remote", .dropFile = "SFDOORS.DAT"},
     {.name = "sfdoors-local", .dropFile = "SFDOORS.DAT"},
     {.name = "chaintxt-remote", .dropFile = "CHAIN.TXT"},
     {.name = "chaintxt-local", .dropFile = "CHAIN.TXT"},
+    // As WWIV's %C names it.
+    {.name = "chaintxt-wwiv", .dropFile = "chain.txt"},
     {.name = "userinfo-remote", .dropFile = "USERINFO.DAT"},
     {.name = "userinfo-local", .dropFile = "USERINFO.DAT"},
     {.name = "gtuser-remote", .dropFile = "GTUSER.BBS"},

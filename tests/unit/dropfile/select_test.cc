@@ -37,7 +37,11 @@ constexpr SelectionCase kSelections[] = {
     // The DOOR.SYS beside it is read first, and it is missing too.
     {"UserinfoDat", "P:\\USERINFO.DAT", DoorSys, Outcome::Error},
     {"GtuserBbs", "P:\\GTUSER.BBS", GtuserBbs, Outcome::Error},
-    {"LowerCaseName", "P:\\door.sys", NoDropFile, Outcome::Exit},
+    // Any case: a variable's value keeps its own.
+    {"LowerCaseName", "P:\\door.sys", DoorSys, Outcome::Error},
+    {"WwivChainTxt", "/home/wwiv/e/1/temp/chain.txt", ChainTxt, Outcome::Error},
+    {"LowerCaseDorinfo", "p:\\bbs\\dorinfo1.def", DorinfoDef, Outcome::Error},
+    {"MixedCaseDoor32", "P:\\Door32.Sys", Door32Sys, Outcome::Error},
     {"BackupOfDoorSys", "P:\\DOOR.SYS.BAK", NoDropFile, Outcome::Exit},
     {"EmptyPath", "", NoDropFile, Outcome::Exit},
 };
