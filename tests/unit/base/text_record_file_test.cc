@@ -18,9 +18,13 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "platform/os/signals.h"
+#include "tests/support/case_name.h"
 
 namespace lintel {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -142,8 +146,7 @@ TEST_P(ReadRules, GiveTheExpectedItems) {
   EXPECT_EQ(RunOps(file, GetParam().ops), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(TextRecordFile, ReadRules, testing::ValuesIn(kReads),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextRecordFile, ReadRules, testing::ValuesIn(kReads), CaseName);
 
 class TextFile : public testing::Test {
  protected:
