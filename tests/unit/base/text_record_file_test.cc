@@ -19,6 +19,7 @@
 #include "door/base/numbers.h"
 #include "platform/os/signals.h"
 #include "tests/support/case_name.h"
+#include "tests/support/unprivileged.h"
 
 namespace lintel {
 namespace {
@@ -340,10 +341,13 @@ TEST_F(TextFile, HangUpEndsALongReadButNotAShortOne) {
 }
 
 TEST_F(TextFile, ReadOnlyFileRefusedForOutput) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   WriteBytes(path, "x");
   chmod(path.c_str(), 0444);
-  EXPECT_EQ(ErrorOf([&] { TextRecordFile::OpenForOutput(path, Sharing::Exclusive); }), 75);
+  chmod(dir.path().c_str(), 0755);
+  unprivileged::Run([&] {
+    EXPECT_EQ(ErrorOf([&] { TextRecordFile::OpenForOutput(path, Sharing::Exclusive); }), 75);
+  });
+  EXPECT_EQ(ReadBytes(path), "x");
 }
 
 TEST_F(TextFile, DiskFullIs61) {
