@@ -172,9 +172,10 @@ std::string FormatNumber(float value) {
       out += digits;
       out.append(static_cast<size_t>(e), '0');
     } else if (n + e > 0) {
-      out += digits.substr(0, static_cast<size_t>(n + e));
+      const auto whole = static_cast<size_t>(n) - static_cast<size_t>(-e);
+      out += digits.substr(0, whole);
       out += '.';
-      out += digits.substr(static_cast<size_t>(n + e));
+      out += digits.substr(whole);
     } else {
       out += '.';
       out.append(static_cast<size_t>(-(n + e)), '0');

@@ -25,8 +25,8 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
 constexpr size_t kAppendScan = 128;
-constexpr size_t kFlushAt = 64 * 1024;
-constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kFlushAt = size_t{64} * 1024;
+constexpr size_t kReadChunk = size_t{64} * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class OutputKind { Direct, Replace };

@@ -9,10 +9,14 @@
 #include <functional>
 #include <regex>
 
+#include "tests/support/case_name.h"
 #include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -153,8 +157,7 @@ TEST_P(SetupMistakes, OneLineSaysWhatToDo) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SetupMistakes, ::testing::ValuesIn(kMistakes),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SetupMistakes, ::testing::ValuesIn(kMistakes), CaseName);
 
 struct Fits {
   const char* name;
@@ -213,8 +216,7 @@ TEST_P(FitsEveryBbs, TheCallGoesOnAndNothingIsSaid) {
   if (f.check) f.check(node);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FitsEveryBbs, ::testing::ValuesIn(kFits),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FitsEveryBbs, ::testing::ValuesIn(kFits), CaseName);
 
 }  // namespace
 }  // namespace e2e

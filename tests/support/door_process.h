@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace e2e {
 
 class VirtualTerminal {
@@ -82,14 +84,14 @@ class DoorProcess {
   const std::string& CallerBytes() const { return callerBytes_; }
   VirtualTerminal& Caller() { return caller_; }
   VirtualTerminal& Sysop() { return sysop_; }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return child_.pid(); }
   // The pty slaves' names: the door's stdio, and the sysop's terminal.
   const std::string& CallerPtyName() const { return callerName_; }
   const std::string& SysopPtyName() const { return sysopName_; }
 
  private:
   void PumpSysop();
-  pid_t pid_ = -1;
+  ChildProcess child_;
   int master_ = -1;
   int sysopMaster_ = -1;
   std::string callerBytes_;
@@ -97,8 +99,6 @@ class DoorProcess {
   VirtualTerminal caller_;
   VirtualTerminal sysop_;
   bool answerProbe_ = true;
-  bool exited_ = false;
-  int status_ = 0;
 };
 
 // A caller on a pty of its own, whose slave the test hands to the door (by

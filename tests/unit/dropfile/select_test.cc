@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "door/base/door_error.h"
+#include "tests/support/case_name.h"
 #include "tests/support/dropfile_support.h"
 
 namespace lintel::testing {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 enum class Outcome { Error, Exit };
 
@@ -64,10 +68,7 @@ TEST_P(SelectionTest, PicksTheReaderByTheEndOfThePath) {
   EXPECT_EQ(state().dropFileKind, c.kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SelectionTest, ::testing::ValuesIn(kSelections),
-                         [](const ::testing::TestParamInfo<SelectionCase>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, SelectionTest, ::testing::ValuesIn(kSelections), CaseName);
 
 using SelectTest = NodeDirTest;
 
@@ -159,10 +160,7 @@ TEST_P(ShortFileTest, ShowsTheMessageAndEnds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ShortFileTest, ::testing::ValuesIn(kShortFiles),
-                         [](const ::testing::TestParamInfo<ShortCase>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, ShortFileTest, ::testing::ValuesIn(kShortFiles), CaseName);
 
 TEST_F(SelectTest, CallinfoPauseEndsEarlyAtAKey) {
   for (bool key : {false, true}) {
