@@ -13,6 +13,8 @@
 #include "door/input.h"
 #include "door/shutdown.h"
 #include "dropfile/bbsdev.h"
+#include "dropfile/local_message.h"
+#include "dropfile/refusal.h"
 #include "dropfile/select.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
@@ -160,11 +162,15 @@ void DoorStartup(Door& door) {
   // takes the place of the configuration's drop file (line 2 still gives the
   // BBS name).
   Labelled(40, [&] {
-    const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
-    if (bbsdev.empty())
-      ReadTheDropFile(door);
-    else
-      ReadBbsdevDrp(door, bbsdev);
+    try {
+      const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
+      if (bbsdev.empty())
+        ReadTheDropFile(door);
+      else
+        ReadBbsdevDrp(door, bbsdev);
+    } catch (const DropFileRefusal& refusal) {
+      ShowRefusal(door, refusal);
+    }
   });
   CheckEvents(door);
 

@@ -116,7 +116,7 @@ class BbsdevRefusalTest : public NodeDirTest, public ::testing::WithParamInterfa
 TEST_P(BbsdevRefusalTest, ShowsTheReasonAndEnds) {
   Put("BBSDEV.DRP", GetParam().bytes);
   try {
-    ReadBbsdevDrp(door(), Node("BBSDEV.DRP").string());
+    AsStartUp(door(), [&] { ReadBbsdevDrp(door(), Node("BBSDEV.DRP").string()); });
     FAIL() << "accepted the file";
   } catch (const DoorExit& e) {
     EXPECT_EQ(e.code, 0);

@@ -229,7 +229,7 @@ std::string PcboardSys(std::string_view connect, int16_t record) {
 
 TEST_F(RulesTest, PcboardBlankConnectSpeedEndsSilently) {
   Put("PCBOARD.SYS", PcboardSys("     ", 1));
-  EXPECT_THROW(ReadDropFile(door(), DosPath("PCBOARD.SYS")), DoorExit);
+  EXPECT_THROW(ReadDropFileAsStartUp(door(), DosPath("PCBOARD.SYS")), DoorExit);
   EXPECT_EQ(fake().local.BellCount(), 0);
 }
 
