@@ -8,6 +8,7 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
+#include "door/base/time_figures.h"
 #include "door/carrier.h"
 #include "door/config_line.h"
 #include "door/input.h"
@@ -20,7 +21,6 @@
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
 #include "screen/clear.h"
-#include "screen/status_line.h"
 
 namespace lintel {
 namespace {
