@@ -23,6 +23,7 @@
 #include "dropfile/refusal.h"
 #include "dropfile/text_rules.h"
 #include "dropfile/utc_time.h"
+#include "platform/os/ascii.h"
 #include "platform/os/cp437.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/utf8.h"
@@ -72,14 +73,6 @@ constexpr CharsetName kCharsets[] = {
     {.name = "cp437", .charset = "cp437"},
 };
 
-std::string LowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -115,7 +108,7 @@ void CheckVersion(const std::string& version) {
 }
 
 const ConnectionName& FindConnection(const std::string& type) {
-  const std::string lower = LowerCase(type);
+  const std::string lower = ascii::LowerCase(type);
   for (const ConnectionName& c : kConnections) {
     if (c.name == lower) return c;
   }
@@ -156,7 +149,7 @@ void ReadAnsi(DoorState& s, const std::string& v) {
 }
 
 void ReadAccessLevel(DoorState& s, const std::string& v) {
-  const std::string lower = LowerCase(v);
+  const std::string lower = ascii::LowerCase(v);
   for (const LevelName& l : kLevels) {
     if (l.name == lower) {
       s.securityLevel = l.level;
@@ -185,7 +178,7 @@ constexpr LineRule kLines[] = {
 };
 
 std::string CharsetOf(const std::string& name) {
-  const std::string lower = LowerCase(name);
+  const std::string lower = ascii::LowerCase(name);
   for (const CharsetName& c : kCharsets) {
     if (c.name == lower) return c.charset;
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "door/base/door_error.h"
+#include "platform/os/ascii.h"
 
 namespace lintel {
 namespace {
@@ -134,13 +135,9 @@ void ColourSegment(Door& door, std::string& coloured, std::string& plain, size_t
 
 void ApplyCase(std::string& text, int16_t caseMode) {
   if (caseMode == 1) {
-    for (char& ch : text) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
+    ascii::ToUpper(text);
   } else if (caseMode == -1) {
-    for (char& ch : text) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
+    ascii::ToLower(text);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/line/serial_line.h"
 #include "platform/line/serial_tty.h"
 #include "platform/line/tcp_connect.h"
+#include "platform/os/ascii.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/error_number.h"
 #include "platform/os/terminal_restore.h"
@@ -64,14 +65,7 @@ constexpr std::array<Choice, 3> kCharsetChoices{{
 template <size_t N>
 std::optional<bool> Choose(const std::array<Choice, N>& choices, std::string_view value) {
   for (const Choice& c : choices) {
-    if (c.name.size() != value.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < value.size() && same; ++i) {
-      char v = value[i];
-      if (v >= 'A' && v <= 'Z') v = static_cast<char>(v - 'A' + 'a');
-      same = v == c.name[i];
-    }
-    if (same) return c.on;
+    if (ascii::EqualIgnoringCase(value, c.name)) return c.on;
   }
   return std::nullopt;
 }

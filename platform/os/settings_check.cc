@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "platform/os/ascii.h"
+
 namespace lintel::platform {
 namespace {
 
@@ -43,14 +45,6 @@ bool TailFits(Tail tail, std::string_view rest) {
   return false;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 }  // namespace
 
 bool IsSetting(std::string_view name) {
@@ -63,7 +57,7 @@ bool IsSetting(std::string_view name) {
 std::vector<std::string> SettingWarnings(Dos& dos) {
   std::vector<std::string> warnings;
   for (const std::string& name : dos.EnvironmentNames()) {
-    const std::string upper = UpperAscii(name);
+    const std::string upper = ascii::UpperCase(name);
     if (!upper.starts_with("LINTEL_") || IsSetting(name)) continue;
     std::string text = name + " is not a setting of the door and is ignored";
     if (IsSetting(upper)) {
