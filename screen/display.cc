@@ -141,7 +141,8 @@ void ApplyCase(std::string& text, int16_t caseMode) {
   }
 }
 
-int16_t Clamp16(size_t value, int lo, int hi) {
+// The column a text of some length leaves the cursor at, kept on the screen.
+int16_t ColumnWithin(size_t value, int lo, int hi) {
   return static_cast<int16_t>(std::clamp<long long>(static_cast<long long>(value), lo, hi));
 }
 
@@ -211,7 +212,7 @@ void ShowText(Door& door, std::string& text, int16_t foreground, int16_t backgro
       door.local.Write(out);
     }
 
-    s.cursorColumn = Clamp16(static_cast<size_t>(s.cursorColumn) + plain.size(), 1, kLastColumn);
+    s.cursorColumn = ColumnWithin(static_cast<size_t>(s.cursorColumn) + plain.size(), 1, kLastColumn);
     if (newLineAfter != 0) NewLines(door, 1);
     door.local.SetColour(15, 0);
     s.rawTextOnce = 0;

@@ -288,12 +288,17 @@ std::string TextRecordFile::ReadLine() {
   return line;
 }
 
-std::string TextRecordFile::ReadField() {
+TextRecordFile::Impl& TextRecordFile::AtNextItem() {
   if (!impl_) RaiseDoorError(kBadFileNumber, "reading a closed file");
   Impl& f = *impl_;
   f.RequireReadable("reading");
   f.SkipBlanks();
   if (f.AtTextEnd()) f.FailPastEnd();
+  return f;
+}
+
+std::string TextRecordFile::ReadField() {
+  Impl& f = AtNextItem();
   std::string item;
   if (f.Peek() == '"') {
     ++f.pos;
@@ -312,11 +317,7 @@ std::string TextRecordFile::ReadField() {
 }
 
 float TextRecordFile::ReadNumber() {
-  if (!impl_) RaiseDoorError(kBadFileNumber, "reading a closed file");
-  Impl& f = *impl_;
-  f.RequireReadable("reading");
-  f.SkipBlanks();
-  if (f.AtTextEnd()) f.FailPastEnd();
+  Impl& f = AtNextItem();
   std::string item;
   if (f.CollectUnquoted(item, true) == Impl::Ended::Blank) f.ConsumeSeparator();
   return ParseSingle(item);
