@@ -5,13 +5,14 @@
 #include "app/run_counter.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "app/count_file.h"
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
 #include "door/carrier.h"
 #include "platform/line/charset.h"
+#include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
@@ -62,6 +63,11 @@ float ReadPleaMode() {
   auto file = lintel::TextRecordFile::OpenForInput(kModeFile, lintel::Sharing::Exclusive);
   float mode = file.ReadNumber();
   file.Close();
+  // The number as read stands; a text that is no plea mode is only named.
+  auto again = lintel::TextRecordFile::OpenForInput(kModeFile, lintel::Sharing::Exclusive);
+  const std::string warning = PleaModeWarning(again.AtEnd() ? "" : again.ReadLine(), mode);
+  again.Close();
+  if (!warning.empty()) lintel::platform::Warning(warning);
   return mode;
 }
 
@@ -95,19 +101,6 @@ lintel::platform::ExclusiveLock LockCountFile(lintel::Door& door) {
 }
 
 }  // namespace
-
-void PlayCountTable::Load(lintel::TextRecordFile& file) {
-  names.clear();
-  counts.clear();
-  callerEntry = 0;
-  // A negative or fractional count reads as the whole entries it names.
-  const float wanted = std::floor(std::max(entryCount, 0.0f));
-  for (float i = 1; i <= wanted; ++i) {
-    names.push_back(file.ReadField());
-    counts.push_back(file.ReadNumber());
-  }
-  entryCount = static_cast<float>(names.size());
-}
 
 int PlayCountTable::Find(const std::string& name) const {
   const std::string wanted = AsShown(name);
@@ -154,10 +147,10 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
     auto file = WithAdvice(kCountFile, [] {
       return lintel::TextRecordFile::OpenForInput(kCountFile, lintel::Sharing::Exclusive);
     });
-    table.entryCount = WithAdvice(kCountFile, [&] { return file.ReadNumber(); });
-    if (table.entryCount > kMaxEntries) return CountVerdict::Leave;
-    table.Load(file);
+    const CountFileProblem problem = ParseCountFile(ReadAllLines(file), table);
     file.Close();
+    if (!problem.ok()) lintel::RaiseDoorError(problem.errNumber, CountFileRefusal(problem));
+    if (table.entryCount > kMaxEntries) return CountVerdict::Leave;
   }
 
   const std::string name = StoredName(door.state.callerName);

@@ -22,8 +22,6 @@ struct PlayCountTable {
   float entryCount = 0;
   int callerEntry = 0;  // 0 until the caller has been found or added
 
-  // Reads the entry count and that many entries; the caller checks the limit.
-  void Load(lintel::TextRecordFile& file);
   // The number of the first entry whose name is name as the door shows it
   // (UTF-8 and code page 437 alike), or 0.
   int Find(const std::string& name) const;
