@@ -9,6 +9,7 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
+#include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
 
 namespace beckon {
@@ -90,7 +91,38 @@ CountFileProblem ParseEntry(const std::string& raw, int lineNumber, PlayCountTab
   return {};
 }
 
+// What the sysop does when one of the door's own files is missing or ends
+// before its first line.
+struct FileFix {
+  std::string_view file;
+  const char* fix;
+};
+constexpr FileFix kFixes[] = {
+    {.file = kModeFile, .fix = "create it holding the plea mode: 0 (every run), 5 or 10"},
+    {.file = kExemptFile, .fix = "create it, empty or with the callers never counted, one a line"},
+    {.file = kCountFile, .fix = "create it holding 0"},
+};
+
 }  // namespace
+
+void AddFileAdvice(lintel::DoorError& e, std::string_view file) {
+  if (e.errNumber != lintel::kFileNotFound && e.errNumber != lintel::kInputPastEnd) return;
+  for (const FileFix& f : kFixes) {
+    if (f.file == file) e.detail.append(": ").append(f.fix);
+  }
+}
+
+float ReadPleaMode() {
+  auto file = lintel::TextRecordFile::OpenForInput(kModeFile, lintel::Sharing::Exclusive);
+  float mode = file.ReadNumber();
+  file.Close();
+  // The number as read stands; a text that is no plea mode is only named.
+  auto again = lintel::TextRecordFile::OpenForInput(kModeFile, lintel::Sharing::Exclusive);
+  const std::string warning = PleaModeWarning(again.AtEnd() ? "" : again.ReadLine(), mode);
+  again.Close();
+  if (!warning.empty()) lintel::platform::Warning(warning);
+  return mode;
+}
 
 std::vector<std::string> ReadAllLines(lintel::TextRecordFile& file) {
   std::vector<std::string> lines;

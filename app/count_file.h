@@ -7,12 +7,36 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/run_counter.h"
+#include "door/base/door_error.h"
 #include "door/base/text_record_file.h"
 
 namespace beckon {
+
+inline constexpr const char* kModeFile = "BECK!.SYS";
+inline constexpr const char* kExemptFile = "BECK!.SPE";
+inline constexpr const char* kCountFile = "BECK!.USR";
+
+// Adds to a missing or empty door file's message what the sysop puts there.
+void AddFileAdvice(lintel::DoorError& e, std::string_view file);
+
+// Runs f; a missing or empty file of the door's own gets its fix.
+template <class F>
+decltype(auto) WithAdvice(std::string_view file, F&& f) {
+  try {
+    return f();
+  } catch (lintel::DoorError& e) {
+    AddFileAdvice(e, file);
+    throw;
+  }
+}
+
+// The plea mode, the first number of BECK!.SYS; a text that is no plea
+// mode is named in a warning, and the number as read stands.
+float ReadPleaMode();
 
 // What is wrong with a count file, on which line (1-based; 0: the whole
 // file), and the error number it ends the call with (0: nothing is wrong).

@@ -12,7 +12,6 @@
 #include "door/base/texts.h"
 #include "door/carrier.h"
 #include "platform/line/charset.h"
-#include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
@@ -20,65 +19,13 @@
 namespace beckon {
 namespace {
 
-constexpr const char* kModeFile = "BECK!.SYS";
-constexpr const char* kExemptFile = "BECK!.SPE";
-constexpr const char* kCountFile = "BECK!.USR";
 // Another node may hold the count file while it rewrites it; wait that long.
 constexpr int kLockWaitMs = 10'000;
-
-// What the sysop does when one of the door's own files is missing or ends
-// before its first line.
-struct FileAdvice {
-  const char* file;
-  const char* fix;
-};
-constexpr FileAdvice kAdvice[] = {
-    {.file = kModeFile, .fix = "create it holding the plea mode: 0 (every run), 5 or 10"},
-    {.file = kExemptFile, .fix = "create it, empty or with the callers never counted, one a line"},
-    {.file = kCountFile, .fix = "create it holding 0"},
-};
-
-// Runs f; a missing or empty file of the door's own gets the fix added to its message.
-template <class F>
-decltype(auto) WithAdvice(const char* file, F&& f) {
-  try {
-    return f();
-  } catch (lintel::DoorError& e) {
-    if (e.errNumber == lintel::kFileNotFound || e.errNumber == lintel::kInputPastEnd) {
-      for (const FileAdvice& a : kAdvice) {
-        if (a.file == file) e.detail.append(": ").append(a.fix);
-      }
-    }
-    throw;
-  }
-}
 
 // A name as the door shows it: one written in UTF-8 (a Linux editor, a
 // UTF-8 drop file) is the same name as in code page 437.
 std::string AsShown(const std::string& name) {
   return lintel::platform::Utf8TextAsCp437(name).value_or(name);
-}
-
-float ReadPleaMode() {
-  auto file = lintel::TextRecordFile::OpenForInput(kModeFile, lintel::Sharing::Exclusive);
-  float mode = file.ReadNumber();
-  file.Close();
-  // The number as read stands; a text that is no plea mode is only named.
-  auto again = lintel::TextRecordFile::OpenForInput(kModeFile, lintel::Sharing::Exclusive);
-  const std::string warning = PleaModeWarning(again.AtEnd() ? "" : again.ReadLine(), mode);
-  again.Close();
-  if (!warning.empty()) lintel::platform::Warning(warning);
-  return mode;
-}
-
-bool IsExempt(const std::string& callerName) {
-  auto file = lintel::TextRecordFile::OpenForInput(kExemptFile, lintel::Sharing::Exclusive);
-  const std::string wanted = lintel::UpperCase(AsShown(callerName));
-  while (!file.AtEnd()) {
-    if (lintel::UpperCase(AsShown(file.ReadLine())) == wanted) return true;
-  }
-  file.Close();
-  return false;
 }
 
 // A caller who hangs up, or a BBS that signals it, while another node holds
@@ -101,6 +48,16 @@ lintel::platform::ExclusiveLock LockCountFile(lintel::Door& door) {
 }
 
 }  // namespace
+
+bool IsExempt(const std::string& callerName) {
+  auto file = lintel::TextRecordFile::OpenForInput(kExemptFile, lintel::Sharing::Exclusive);
+  const std::string wanted = lintel::UpperCase(AsShown(callerName));
+  while (!file.AtEnd()) {
+    if (lintel::UpperCase(AsShown(file.ReadLine())) == wanted) return true;
+  }
+  file.Close();
+  return false;
+}
 
 int PlayCountTable::Find(const std::string& name) const {
   const std::string wanted = AsShown(name);

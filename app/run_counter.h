@@ -39,6 +39,9 @@ bool PleaSchedule(float pleaMode, float count);
 // apostrophe, since the format has no way to escape one.
 std::string StoredName(const std::string& callerName);
 
+// Whether BECK!.SPE names the caller (case aside; blanks count).
+bool IsExempt(const std::string& callerName);
+
 // Counts the run of door.state.callerName and decides.
 CountVerdict CountRun(lintel::Door& door, PlayCountTable& table);
 

@@ -127,6 +127,13 @@ void ReadDropFile(Door& door, const std::string& path) {
   });
 }
 
+bool IsDropFileName(const std::string& name) {
+  for (const Selection& s : kSelections) {
+    if (Matches(s, name)) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> ReadTextLines(Door& door, const std::string& path, int16_t count,
                                        MissingLines missing, int32_t minimumSize) {
   return Labelled(2050, [&] {

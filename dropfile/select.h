@@ -15,6 +15,9 @@ namespace lintel {
 // door.state is filled; a path of no known format ends the program.
 void ReadDropFile(Door& door, const std::string& path);
 
+// Whether a file of this name (upper-cased) is a drop file of a known format.
+bool IsDropFileName(const std::string& name);
+
 // Writes the caller's state back into the drop file that was read.
 void WriteDropFile(Door& door);
 
