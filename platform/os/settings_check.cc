@@ -7,33 +7,66 @@
 namespace lintel::platform {
 namespace {
 
-// A setting's name, or the start of a family of names and what may follow it.
-enum class Tail { None, ComDigit, Hex, DriveLetter };
-
-struct SettingName {
-  std::string_view name;
-  Tail tail;
-};
-
-constexpr std::array<SettingName, 9> kSettings{{
-    {.name = "LINTEL_COM", .tail = Tail::ComDigit},
-    {.name = "LINTEL_PORT_", .tail = Tail::Hex},
-    {.name = "LINTEL_DRIVE_", .tail = Tail::DriveLetter},
-    {.name = "LINTEL_CONSOLE", .tail = Tail::None},
-    {.name = "LINTEL_LOG", .tail = Tail::None},
-    {.name = "LINTEL_TELNET", .tail = Tail::None},
-    {.name = "LINTEL_CHARSET", .tail = Tail::None},
+constexpr std::array<SettingInfo, 10> kSettings{{
+    {.name = "LINTEL_COM",
+     .tail = SettingTail::ComDigit,
+     .shown = "LINTEL_COM1..4",
+     .meaning = "the caller's line behind port 1..4: stdio, fd:N, tcp:HOST:PORT or a device path",
+     .byDefault = "stdio"},
+    {.name = "LINTEL_PORT_",
+     .tail = SettingTail::Hex,
+     .shown = "LINTEL_PORT_<HEX>",
+     .meaning = "the same for a port given by base address",
+     .byDefault = "stdio"},
+    {.name = "LINTEL_DRIVE_",
+     .tail = SettingTail::DriveLetter,
+     .shown = "LINTEL_DRIVE_<X>",
+     .meaning = "the directory behind DOS drive X:",
+     .byDefault = ""},
+    {.name = "LINTEL_CONSOLE",
+     .tail = SettingTail::None,
+     .shown = "LINTEL_CONSOLE",
+     .meaning = "the sysop's screen: tty, a terminal device, or none",
+     .byDefault = "tty or none"},
+    {.name = "LINTEL_TELNET",
+     .tail = SettingTail::None,
+     .shown = "LINTEL_TELNET",
+     .meaning = "on / off (yes / no, 1 / 0): telnet on the line; on for a drop file's socket",
+     .byDefault = "off"},
+    {.name = "LINTEL_CHARSET",
+     .tail = SettingTail::None,
+     .shown = "LINTEL_CHARSET",
+     .meaning = "cp437 or utf-8: what the caller's terminal speaks",
+     .byDefault = "cp437"},
+    {.name = "LINTEL_LOG",
+     .tail = SettingTail::None,
+     .shown = "LINTEL_LOG",
+     .meaning = "a file that gets every diagnostic line, appended; none for no file",
+     .byDefault = "LINTEL.LOG"},
+    {.name = "LINTEL_STDERR",
+     .tail = SettingTail::None,
+     .shown = "LINTEL_STDERR",
+     .meaning = "on / off: diagnostics also to a pipe or socket on standard error",
+     .byDefault = "off"},
     // Hooks of the door's own tests.
-    {.name = "LINTEL_TEST_NO_PAUSES", .tail = Tail::None},
-    {.name = "LINTEL_TEST_KEYBOARD_TIMEOUT", .tail = Tail::None},
+    {.name = "LINTEL_TEST_NO_PAUSES",
+     .tail = SettingTail::None,
+     .shown = "",
+     .meaning = "",
+     .byDefault = ""},
+    {.name = "LINTEL_TEST_KEYBOARD_TIMEOUT",
+     .tail = SettingTail::None,
+     .shown = "",
+     .meaning = "",
+     .byDefault = ""},
 }};
 
-bool TailFits(Tail tail, std::string_view rest) {
+bool TailFits(SettingTail tail, std::string_view rest) {
   switch (tail) {
-    case Tail::None: return rest.empty();
-    case Tail::ComDigit: return rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4';
-    case Tail::DriveLetter: return rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z';
-    case Tail::Hex:
+    case SettingTail::None: return rest.empty();
+    case SettingTail::ComDigit: return rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4';
+    case SettingTail::DriveLetter: return rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z';
+    case SettingTail::Hex:
       if (rest.empty()) return false;
       for (char c : rest) {
         if (!std::isdigit(static_cast<unsigned char>(c)) && (c < 'A' || c > 'F')) return false;
@@ -54,11 +87,13 @@ std::string UpperAscii(std::string_view text) {
 }  // namespace
 
 bool IsSetting(std::string_view name) {
-  for (const SettingName& s : kSettings) {
+  for (const SettingInfo& s : kSettings) {
     if (name.starts_with(s.name) && TailFits(s.tail, name.substr(s.name.size()))) return true;
   }
   return false;
 }
+
+std::span<const SettingInfo> Settings() { return kSettings; }
 
 std::vector<std::string> SettingWarnings(Dos& dos) {
   std::vector<std::string> warnings;

@@ -15,12 +15,13 @@ TEST(Settings, Names) {
     bool setting;
   };
   const Case cases[] = {
-      {"LINTEL_COM1", true},      {"LINTEL_COM4", true},      {"LINTEL_COM5", false},
-      {"LINTEL_COM", false},      {"LINTEL_PORT_2A0", true},  {"LINTEL_PORT_2a0", false},
-      {"LINTEL_PORT_", false},    {"LINTEL_DRIVE_C", true},   {"LINTEL_DRIVE_c", false},
-      {"LINTEL_DRIVE_CD", false}, {"LINTEL_CONSOLE", true},   {"LINTEL_LOG", true},
-      {"LINTEL_TELNET", true},    {"LINTEL_CHARSET", true},   {"LINTEL_CMO1", false},
-      {"lintel_com1", false},     {"LINTEL_CONSOLES", false}, {"LINTEL_TEST_NO_PAUSES", true},
+      {"LINTEL_COM1", true},           {"LINTEL_COM4", true},     {"LINTEL_COM5", false},
+      {"LINTEL_COM", false},           {"LINTEL_PORT_2A0", true}, {"LINTEL_PORT_2a0", false},
+      {"LINTEL_PORT_", false},         {"LINTEL_DRIVE_C", true},  {"LINTEL_DRIVE_c", false},
+      {"LINTEL_DRIVE_CD", false},      {"LINTEL_CONSOLE", true},  {"LINTEL_LOG", true},
+      {"LINTEL_TELNET", true},         {"LINTEL_CHARSET", true},  {"LINTEL_STDERR", true},
+      {"LINTEL_CMO1", false},          {"lintel_com1", false},    {"LINTEL_CONSOLES", false},
+      {"LINTEL_TEST_NO_PAUSES", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSetting(c.name), c.setting) << c.name;
 }
