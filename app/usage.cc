@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lintel/lintel.h"
+#include "platform/os/settings_check.h"
 
 namespace beckon {
 namespace {
