@@ -8,6 +8,8 @@ namespace {
 
 namespace platform = lintel::platform;
 
+constexpr const char* kErrorLog = "LINTEL.ERR";
+
 enum class Use { Read, ReadWrite };
 
 struct NeededFile {
@@ -32,6 +34,15 @@ bool WrittenBack(int16_t kind) {
 std::string Fix(const platform::FileAccess& a) {
   if (a.readOnlyFileSystem) return ": it is on a read-only file system: mount it read-write";
   return ": give that user access (chown or chmod), or run the door as the owner";
+}
+
+// The error log is never written through a link, even one that points nowhere.
+bool LogIsALink(Findings& findings) {
+  const platform::FileAccess log = platform::ProbeFile(kErrorLog);
+  if (!log.symbolicLink) return false;
+  findings.Fail(std::string(kErrorLog) + " (" + platform::AbsolutePath(kErrorLog) +
+                ") is a symbolic link, which the door never writes through: remove it");
+  return true;
 }
 
 void CheckFile(const NeededFile& f, Findings& findings) {
@@ -90,7 +101,7 @@ void CheckAccess(const StartupFacts& facts, const lintel::DoorState& state, Find
   files.push_back({kModeFile, kModeFile, Use::Read});
   files.push_back({kExemptFile, kExemptFile, Use::Read});
   files.push_back({kCountFile, kCountFile, Use::ReadWrite});
-  files.push_back({"LINTEL.ERR", "LINTEL.ERR", Use::ReadWrite});
+  if (!LogIsALink(findings)) files.push_back({kErrorLog, kErrorLog, Use::ReadWrite});
   for (const NeededFile& f : files) CheckFile(f, findings);
   CheckFolder("the door's folder", ".", findings);
   const std::string dropFolder = FolderOf(state.dropFilePath);

@@ -56,6 +56,7 @@ bool Allowed(const std::string& path, int how, bool& readOnlyFs) {
 FileAccess ProbeFile(const std::string& linuxPath) {
   FileAccess a;
   struct stat st {};
+  a.symbolicLink = lstat(linuxPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
   if (stat(linuxPath.c_str(), &st) != 0) return a;
   a.exists = true;
   a.kind = KindOf(st.st_mode);

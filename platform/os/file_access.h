@@ -18,7 +18,8 @@ struct FileAccess {
   unsigned mode = 0;  // the permission bits
   bool readable = false, writable = false;
   bool readOnlyFileSystem = false;
-  int64_t modified = 0;  // seconds since 1970-01-01 UTC
+  bool symbolicLink = false;  // the path itself is a link (the rest is of its target)
+  int64_t modified = 0;       // seconds since 1970-01-01 UTC
 };
 
 // The file at a Linux path, as the user the door runs as sees it; a

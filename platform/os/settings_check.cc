@@ -1,6 +1,7 @@
 // The settings table and the check of the environment against it.
 #include "platform/os/settings_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -84,6 +85,51 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
+// Edits (insert, delete, change, swap two neighbours) from a to b.
+size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The setting a mistyped name was most likely meant to be, or "": a
+// family's name keeps what follows it (LINTEL_CMO1 is LINTEL_COM1).
+std::string NearestSetting(const std::string& upper) {
+  constexpr size_t kMostEdits = 2;
+  std::string best;
+  size_t bestEdits = kMostEdits + 1;
+  for (const SettingInfo& s : kSettings) {
+    if (s.shown.empty()) continue;
+    std::string_view head = upper;
+    std::string_view rest;
+    if (s.tail == SettingTail::ComDigit || s.tail == SettingTail::DriveLetter) {
+      if (upper.size() < 2) continue;
+      head = std::string_view(upper).substr(0, upper.size() - 1);
+      rest = std::string_view(upper).substr(upper.size() - 1);
+    } else if (s.tail == SettingTail::Hex) {
+      const size_t underscore = upper.rfind('_');
+      head = std::string_view(upper).substr(0, underscore + 1);
+      rest = std::string_view(upper).substr(underscore + 1);
+    }
+    if (!TailFits(s.tail, rest)) continue;
+    const size_t edits = Distance(head, s.name);
+    if (edits < bestEdits) {
+      bestEdits = edits;
+      best = std::string(s.name) + std::string(rest);
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 bool IsSetting(std::string_view name) {
@@ -101,8 +147,9 @@ std::vector<std::string> SettingWarnings(Dos& dos) {
     const std::string upper = UpperAscii(name);
     if (!upper.starts_with("LINTEL_") || IsSetting(name)) continue;
     std::string text = name + " is not a setting of the door and is ignored";
-    if (IsSetting(upper)) {
-      text += ": did you mean " + upper + "?";
+    const std::string meant = IsSetting(upper) ? upper : NearestSetting(upper);
+    if (!meant.empty()) {
+      text += ": did you mean " + meant + "?";
     } else {
       text += " (beckon --help lists the settings)";
     }

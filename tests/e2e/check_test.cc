@@ -4,6 +4,7 @@
 // node as it was (no LINTEL.ERR, no log, no count, no write-back). Then the
 // command lines the program does not take.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -44,6 +45,9 @@ std::string Utf16(const std::string& ascii) {
 void Age(const fs::path& p, std::chrono::hours by) {
   fs::last_write_time(p, fs::last_write_time(p) - by);
 }
+
+// Stands in the cases for a pty of 60 columns and 20 rows the test opens.
+constexpr const char* kSmallPty = "(small pty)";
 
 struct CheckCase {
   const char* name;
@@ -143,7 +147,25 @@ const CheckCase kCases[] = {
      0},
     {"SettingMisspelt",
      [](TestNode&, DoorRun& r) { r.env["LINTEL_CONSOL"] = "none"; },
-     {"warning: LINTEL_CONSOL is not a setting of the door and is ignored", "a call would work"},
+     {"warning: LINTEL_CONSOL is not a setting of the door and is ignored: did you mean "
+      "LINTEL_CONSOLE?",
+      "a call would work"},
+     0},
+    {"LogIsALink",
+     [](TestNode& n, DoorRun&) { fs::create_symlink("/tmp/elsewhere.err", n.dir / "LINTEL.ERR"); },
+     {"LINTEL.ERR (@/LINTEL.ERR", "is a symbolic link, which the door never writes through"},
+     1},
+    {"SysopTerminalTooSmall",
+     [](TestNode&, DoorRun& r) { r.env["LINTEL_CONSOLE"] = kSmallPty; },
+     {"warning: LINTEL_CONSOLE=", "is 60x20: the door draws 80x25", "a call would work"},
+     0},
+    {"LocalCallOnThisTerminal",
+     [](TestNode& n, DoorRun& r) {
+       WriteFile(n.dir / "DOOR.SYS", DoorSys("SAM SYSOP", "LOCAL"));
+       r.env.erase("LINTEL_CONSOLE");
+     },
+     {"the caller is \"SAM SYSOP\", a local call",
+      "ok: the terminal on standard input and output is 80x25"},
      0},
 };
 
@@ -156,6 +178,10 @@ TEST_P(Check, SaysWhatToFixAndTouchesNothing) {
   run.args = {"--check", "DOOR.CFG"};
   run.withoutRoot = c.withoutRoot;
   c.make(node, run);
+  PtyCaller small;
+  winsize size{.ws_row = 20, .ws_col = 60, .ws_xpixel = 0, .ws_ypixel = 0};
+  ASSERT_EQ(ioctl(small.SlaveFd(), TIOCSWINSZ, &size), 0);
+  if (run.env["LINTEL_CONSOLE"] == kSmallPty) run.env["LINTEL_CONSOLE"] = small.Path();
   if (c.withoutRoot) fs::permissions(node.dir, fs::perms(0777));
   const auto before = Snapshot(node.dir);
   DoorProcess door(run);
