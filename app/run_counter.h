@@ -22,8 +22,6 @@ struct PlayCountTable {
   float entryCount = 0;
   int callerEntry = 0;  // 0 until the caller has been found or added
 
-  // Reads the entry count and that many entries; the caller checks the limit.
-  void Load(lintel::TextRecordFile& file);
   // The number of the first entry whose name is name as the door shows it
   // (UTF-8 and code page 437 alike), or 0.
   int Find(const std::string& name) const;
@@ -40,6 +38,9 @@ bool PleaSchedule(float pleaMode, float count);
 // A name as it can be stored between quotes: each double quote becomes an
 // apostrophe, since the format has no way to escape one.
 std::string StoredName(const std::string& callerName);
+
+// Whether BECK!.SPE names the caller (case aside; blanks count).
+bool IsExempt(const std::string& callerName);
 
 // Counts the run of door.state.callerName and decides.
 CountVerdict CountRun(lintel::Door& door, PlayCountTable& table);

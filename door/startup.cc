@@ -15,6 +15,7 @@
 #include "door/shutdown.h"
 #include "dropfile/bbsdev.h"
 #include "dropfile/local_message.h"
+#include "dropfile/neighbours.h"
 #include "dropfile/refusal.h"
 #include "dropfile/select.h"
 #include "platform/os/diagnostic.h"
@@ -56,10 +57,24 @@ void InSysopsWords(std::string& text, const std::string& doorForm, const std::st
   EndProgram();
 }
 
+// A Windows editor's "Unicode" is UTF-16: every other byte of it would be
+// dropped as NUL and the rest read as a path starting with the mark's bytes.
+void RefuseUtf16(const std::string& configName, const std::string& line1) {
+  for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    if (line1.starts_with(mark)) {
+      RaiseDoorError(kTypeMismatch, configName +
+                                        " is saved as UTF-16 text (it starts with the bytes " +
+                                        (mark[0] == '\xFF' ? "FF FE" : "FE FF") +
+                                        "): save it as plain text (ASCII or UTF-8)");
+    }
+  }
+}
+
 void ReadConfigurationLines(Door& door, const std::string& configName) {
   DoorState& s = door.state;
   door.configFile = TextRecordFile::OpenForInput(configName, Sharing::Shared);
   std::string line1 = door.configFile.ReadLine();
+  RefuseUtf16(configName, line1);
   std::string line2 = door.configFile.ReadLine();
   // Lines 3 and 4, the sysop's name, must be there but play no further part.
   door.configFile.ReadLine();
@@ -122,6 +137,13 @@ void ReadTheDropFile(Door& door) {
   }
 }
 
+void WarnOfNewerDropFiles(Door& door) {
+  const std::vector<NewerDropFile> newer = NewerDropFiles(door.state.dropFilePath);
+  if (newer.empty()) return;
+  platform::Warning(
+      NewerDropFilesWarning(DropFilePathFromLine(door.dropFileLine, door.dos).written, newer));
+}
+
 }  // namespace
 
 CommandTail ParseCommandTail(const std::string& tail, const std::string& irqVariable) {
@@ -164,10 +186,12 @@ void DoorStartup(Door& door) {
   Labelled(40, [&] {
     try {
       const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
-      if (bbsdev.empty())
+      if (bbsdev.empty()) {
         ReadTheDropFile(door);
-      else
+        WarnOfNewerDropFiles(door);
+      } else {
         ReadBbsdevDrp(door, bbsdev);
+      }
     } catch (const DropFileRefusal& refusal) {
       ShowRefusal(door, refusal);
     }

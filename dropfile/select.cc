@@ -39,6 +39,8 @@ void ReadDropFile(Door& door, const std::string& path) {
   });
 }
 
+bool IsDropFileName(const std::string& name) { return FormatOfPath(name) != nullptr; }
+
 void WriteDropFile(Door& door) {
   Labelled(3000, [&] {
     const DropFileFormat* format = FormatOfKind(door.state.dropFileKind);

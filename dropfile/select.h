@@ -13,6 +13,9 @@ namespace lintel {
 // away, is a DropFileRefusal (dropfile/refusal.h) for start-up to show.
 void ReadDropFile(Door& door, const std::string& path);
 
+// Whether a file of this name (upper-cased) is a drop file of a known format.
+bool IsDropFileName(const std::string& name);
+
 // Writes the caller's state back into the drop file that was read.
 void WriteDropFile(Door& door);
 

@@ -2,6 +2,7 @@
 #include "tests/support/door_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -91,6 +92,10 @@ DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
   if (pid == 0) {
     if (sysopSlave >= 0) close(sysopSlave);
     if (chdir(run.nodeDir.c_str()) != 0) _exit(120);
+    constexpr gid_t kNobody = 65534;
+    if (run.withoutRoot && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(123);
     for (const auto& [k, v] : run.env) setenv(k.c_str(), v.c_str(), 1);
     if (!sysopName_.empty()) setenv("LINTEL_CONSOLE", sysopName_.c_str(), 1);
     if (run.consoleOnCallersLine) setenv("LINTEL_CONSOLE", ttyname(0), 1);

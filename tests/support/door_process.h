@@ -55,6 +55,7 @@ struct DoorRun {
   bool callerUtf8 = false;            // the caller's terminal decodes UTF-8
   bool consoleOnCallersLine = false;  // LINTEL_CONSOLE names the caller's own pty
   std::filesystem::path stderrPath;   // descriptor 2 goes to this file, not the caller's pty
+  bool withoutRoot = false;           // run as root, the door runs as nobody (whom modes stop)
 };
 
 class DoorProcess {
