@@ -44,7 +44,8 @@ constexpr SelectionCase kSelections[] = {
     {"GtuserBbs", "P:\\GTUSER.BBS", GtuserBbs, Outcome::Error},
     // Any case: a variable's value keeps its own.
     {"LowerCaseName", "P:\\door.sys", DoorSys, Outcome::Error},
-    {"WwivChainTxt", "/home/wwiv/e/1/temp/chain.txt", ChainTxt, Outcome::Error},
+    // A path where no file is, though it is WWIV's own form (a test BBS may have one).
+    {"WwivChainTxt", "/nonexistent/wwiv/e/1/temp/chain.txt", ChainTxt, Outcome::Error},
     {"LowerCaseDorinfo", "p:\\bbs\\dorinfo1.def", DorinfoDef, Outcome::Error},
     {"MixedCaseDoor32", "P:\\Door32.Sys", Door32Sys, Outcome::Error},
     {"BackupOfDoorSys", "P:\\DOOR.SYS.BAK", NoDropFile, Outcome::Exit},
