@@ -4,6 +4,9 @@
 // 50 line opened.
 #include "door/startup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
@@ -45,10 +48,12 @@ void InSysopsWords(std::string& text, const std::string& doorForm, const std::st
   door.local.SetCursor(20, 20);
   door.local.Print("No Configuration file has been specified!");
   const std::string program = platform::ProgramName().empty() ? "door" : platform::ProgramName();
-  platform::Diagnostic(
+  const std::string why =
       "No Configuration file has been specified! Name it on the door's command line in the "
       "BBS's door setup (" +
-      program + " DOOR.CFG [/n])");
+      program + " DOOR.CFG [/n])";
+  platform::Diagnostic(why);
+  platform::Diagnostics().SetTrapMessage("No Configuration file has been specified!", why);
   Delay(door, 3);
   door.local.Present();
   EndProgram();
@@ -65,9 +70,18 @@ void ReadConfigurationLines(Door& door, const std::string& configName) {
   door.dropFileLine = Trim(line1);
   const DropFilePath drop = DropFilePathFromLine(line1, door.dos);
   s.dropFilePath = drop.path;
+  // One line for them all, each name once: a line of many names is still one warning.
+  std::vector<std::string> names;
   for (const std::string& name : drop.unset) {
-    platform::Warning("line 1 of " + door.configName + ": " + name +
-                      " is not set in the door's environment, so it stays as written");
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  if (!names.empty()) {
+    std::string list;
+    for (const std::string& name : names) list.append(list.empty() ? "" : ", ").append(name);
+    platform::Warning("line 1 of " + door.configName + ": " + list +
+                      (names.size() == 1 ? " is" : " are") +
+                      " not set in the door's environment, so " +
+                      (names.size() == 1 ? "it stays" : "they stay") + " as written");
   }
   s.bbsName = Trim(line2);
 }

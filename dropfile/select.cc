@@ -50,21 +50,27 @@ constexpr TooShortRule kTooShort[] = {
     if (r.kind == door.state.dropFileKind) rule = r;
   }
   ShowLocalMessage(door, "Error reading " + path, rule.foreground, kBlack);
-  platform::Diagnostic("Error reading " + path + ": it holds " + std::to_string(size) +
-                       " bytes, and a drop file of its kind has at least " +
-                       std::to_string(minimumSize) +
-                       ": the BBS wrote it empty or cut short; line 1 of " + door.configName +
-                       " names it as " + door.dropFileLine);
+  const std::string why = "Error reading " + path + ": it holds " + std::to_string(size) +
+                          " bytes, and a drop file of its kind has at least " +
+                          std::to_string(minimumSize) +
+                          ": the BBS wrote it empty or cut short; line 1 of " + door.configName +
+                          " names it as " + door.dropFileLine;
+  platform::Diagnostic(why);
+  // The door's terminal may be the caller's: the file by its name alone.
+  platform::Diagnostics().SetTrapMessage(
+      "Error reading " + path.substr(path.find_last_of("/\\") + 1), why);
   if (rule.pauseMs > 0) PauseForKey(door, rule.pauseMs);
   EndProgram();
 }
 
 [[noreturn]] void ConfigurationError(Door& door) {
-  platform::Diagnostic("Configuration error! No format is known for " + door.dropFileLine +
-                       " (line 1 of " + door.configName +
-                       "): name one of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
-                       "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or "
-                       "DOOR32.SYS there, or set BBSDEV_DRP to the path of a BBSDEV.DRP");
+  const std::string why = "Configuration error! No format is known for " + door.dropFileLine +
+                          " (line 1 of " + door.configName +
+                          "): name one of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
+                          "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or "
+                          "DOOR32.SYS there, or set BBSDEV_DRP to the path of a BBSDEV.DRP";
+  platform::Diagnostic(why);
+  platform::Diagnostics().SetTrapMessage("Configuration error!", why);
   door.local.Bell();
   door.local.Print("\r\n");
   door.local.Print(

@@ -1,9 +1,11 @@
-// The diagnostic router: standard error judged against the caller's line
-// and the drawn terminal at every line, the LINTEL_LOG file opened and
-// appended per line (several nodes may share it), and syslog(3).
+// The diagnostic router: standard error judged against the caller's line,
+// the drawn terminal and what kind of file it is at every line, the log
+// file opened and appended per line (several nodes may share it), and
+// syslog(3). Every line is made printable and bounded first.
 #include "platform/os/diagnostic.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -12,8 +14,16 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/os/diagnostic_log.h"
+#include "platform/os/diagnostic_text.h"
+
 namespace lintel::platform {
 namespace {
+
+// Warnings past this many in one run are left out (one line says so), so
+// that nothing a caller or a file holds can flood the log; failures always
+// go through.
+constexpr int kWarningsPerRun = 50;
 
 std::string& Name() {
   static std::string name;
@@ -56,16 +66,18 @@ void SetProgramName(std::string_view name) { Name() = name; }
 
 const std::string& ProgramName() { return Name(); }
 
-DiagnosticRouter::DiagnosticRouter(int errFd) : errFd_(errFd) {}
+DiagnosticRouter::DiagnosticRouter(int errFd, int terminalFd)
+    : errFd_(errFd), terminalFd_(terminalFd) {}
 
 DiagnosticRouter::~DiagnosticRouter() {
   if (drawnFd_ >= 0) close(drawnFd_);
   if (systemLog_) closelog();
 }
 
-void DiagnosticRouter::Configure(std::string logPath, bool systemLog) {
+void DiagnosticRouter::Configure(std::string logPath, bool systemLog, bool streams) {
   logPath_ = std::move(logPath);
   logFailed_ = false;
+  streams_ = streams;
   if (systemLog && !systemLog_)
     openlog(Name().empty() ? nullptr : Name().c_str(), LOG_PID, LOG_USER);
   systemLog_ = systemLog;
@@ -101,9 +113,16 @@ void DiagnosticRouter::SetTrapMessage(std::string screenText, std::string reason
   trapReason_ = std::move(reason);
 }
 
+void DiagnosticRouter::SetCheckHint(std::string hint) { checkHint_ = PrintableLine(hint); }
+
 void DiagnosticRouter::Write(std::string_view message, bool warning) {
+  if (warning && ++warnings_ > kWarningsPerRun) {
+    if (warnings_ > kWarningsPerRun + 1) return;
+    message = "further warnings of this run are left out";
+  }
   std::string text = warning ? "warning: " : "";
   text.append(message);
+  text = PrintableLine(text);
   ToLog(text);
   ToSystemLog(text, warning);
   switch (ErrRoute()) {
@@ -122,9 +141,11 @@ void DiagnosticRouter::Finish() {
   const Route route = ErrRoute();
   if (showTrap) {
     WriteAll(terminal, trapScreen_ + "\n");
+    if (!lineDecided_ && !checkHint_.empty()) WriteAll(terminal, checkHint_ + "\n");
     // Standard error on the same terminal brings the reason with what it held.
     if (!(errWasDrawn && route == Route::Now)) WriteAll(terminal, ErrLine(trapReason_));
   }
+  ShowEarlyEnd(showTrap ? terminal : -1);
   if (terminal >= 0) close(terminal);
   trapScreen_.clear();
   trapReason_.clear();
@@ -132,11 +153,26 @@ void DiagnosticRouter::Finish() {
   WriteHeld(route);
 }
 
+// Before the drop file is read the door cannot tell who is on its terminal;
+// what it shows there names no path and no reason, only how to find them.
+void DiagnosticRouter::ShowEarlyEnd(int shownOn) {
+  if (lineDecided_ || trapScreen_.empty() || isatty(terminalFd_) != 1) return;
+  const std::optional<FileIdentity> shown = IdentityOfFd(shownOn);
+  if (shown && FdIsAmong(terminalFd_, {*shown})) return;
+  std::string text = "\r\n" + trapScreen_ + "\r\n";
+  if (!checkHint_.empty()) text.append(checkHint_).append("\r\n");
+  WriteAll(terminalFd_, text);
+}
+
 DiagnosticRouter::Route DiagnosticRouter::ErrRoute() const {
-  if (!IdentityOfFd(errFd_)) return Route::Drop;
+  struct stat st {};
+  if (fstat(errFd_, &st) != 0) return Route::Drop;
   if (FdIsAmong(errFd_, callerLine_)) return lineDecided_ ? Route::Drop : Route::Hold;
   if (FdIsAmong(errFd_, drawn_)) return Route::Hold;
-  return Route::Now;
+  if (S_ISREG(st.st_mode) || isatty(errFd_) == 1) return Route::Now;
+  // A BBS may copy a pipe or socket on standard error to the caller.
+  if ((S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && streams_) return Route::Now;
+  return Route::Drop;
 }
 
 void DiagnosticRouter::Release() {
@@ -156,23 +192,10 @@ void DiagnosticRouter::ToLog(std::string_view message) {
   std::string line = LogStamp() + " node " + (node_ > 0 ? std::to_string(node_) : "?") + ": ";
   line.append(message);
   line.push_back('\n');
-  int fd;
-  do
-    fd = open(logPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-              0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd >= 0) {
-    // One write per line, so that nodes sharing the file never interleave within a line.
-    ssize_t n;
-    do n = ::write(fd, line.data(), line.size());
-    while (n < 0 && errno == EINTR);
-    const int err = errno;
-    close(fd);
-    if (n == static_cast<ssize_t>(line.size())) return;
-    errno = n < 0 ? err : ENOSPC;
-  }
+  const std::string why = AppendLogLine(logPath_, line);
+  if (why.empty()) return;
   logFailed_ = true;
-  Write("cannot append to LINTEL_LOG=" + logPath_ + ": " + std::strerror(errno));
+  Write("cannot append to the log " + logPath_ + ": " + why);
 }
 
 void DiagnosticRouter::ToSystemLog(std::string_view message, bool warning) {
@@ -187,7 +210,7 @@ void DiagnosticRouter::ToSystemLog(std::string_view message, bool warning) {
 }
 
 DiagnosticRouter& Diagnostics() {
-  static DiagnosticRouter router(2);
+  static DiagnosticRouter router(2, 1);
   return router;
 }
 

@@ -15,12 +15,16 @@ struct SettingName {
   Tail tail;
 };
 
-constexpr std::array<SettingName, 9> kSettings{{
+constexpr std::array<SettingName, 10> kSettings{{
     {.name = "LINTEL_COM", .tail = Tail::ComDigit},
     {.name = "LINTEL_PORT_", .tail = Tail::Hex},
     {.name = "LINTEL_DRIVE_", .tail = Tail::DriveLetter},
     {.name = "LINTEL_CONSOLE", .tail = Tail::None},
     {.name = "LINTEL_LOG", .tail = Tail::None},
+    // on/off: diagnostics also to a pipe or socket on descriptor 2. Off by
+    // default: BBS software may forward a door's standard error to the
+    // caller (Synchronet does for a Standard I/O door).
+    {.name = "LINTEL_STDERR", .tail = Tail::None},
     {.name = "LINTEL_TELNET", .tail = Tail::None},
     {.name = "LINTEL_CHARSET", .tail = Tail::None},
     // Hooks of the door's own tests.
@@ -51,7 +55,31 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
+struct OnOffWord {
+  std::string_view word;
+  bool on;
+};
+
+constexpr std::array<OnOffWord, 8> kOnOffWords{{
+    {.word = "ON", .on = true},
+    {.word = "OFF", .on = false},
+    {.word = "YES", .on = true},
+    {.word = "NO", .on = false},
+    {.word = "TRUE", .on = true},
+    {.word = "FALSE", .on = false},
+    {.word = "1", .on = true},
+    {.word = "0", .on = false},
+}};
+
 }  // namespace
+
+std::optional<bool> OnOffValue(std::string_view value) {
+  const std::string upper = UpperAscii(value);
+  for (const OnOffWord& w : kOnOffWords) {
+    if (upper == w.word) return w.on;
+  }
+  return std::nullopt;
+}
 
 bool IsSetting(std::string_view name) {
   for (const SettingName& s : kSettings) {
