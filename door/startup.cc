@@ -20,6 +20,7 @@
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "screen/clear.h"
 #include "screen/status_line.h"
 
@@ -122,7 +123,9 @@ void ReadTheDropFile(Door& door) {
       // The drop file itself, said again in the sysop's letters; a drive
       // without its setting says its own fix.
       e.detail = platform::DescribeFileFault(written, e.errNumber, platform::FileAction::Read);
-      if (e.detail.find(": set LINTEL_DRIVE_") == std::string::npos) {
+      // Only a file that is not where the line says is mended in that line.
+      const bool notThere = e.errNumber == kFileNotFound || e.errNumber == kPathNotFound;
+      if (notThere && e.detail.find(": set LINTEL_DRIVE_") == std::string::npos) {
         e.detail += ": make " + line + " (" + door.dropFileLine +
                     ") the path where the BBS writes its drop file";
       }
@@ -132,6 +135,22 @@ void ReadTheDropFile(Door& door) {
     }
     throw;
   }
+}
+
+// One call per drop file: a second door on it would serve the other node's
+// caller and count that caller twice.
+void HoldDropFile(Door& door, const std::string& path) {
+  const platform::Resolved resolved = platform::ResolvePath(path, false);
+  if (resolved.errNumber != 0) return;  // the reader says what is missing
+  pid_t holder = 0;
+  if (door.callLock.Take(resolved.path, holder) == 0) return;
+  RaiseDoorError(
+      kPermissionDenied,
+      path + " (" + platform::AbsolutePath(resolved.path) + ") is in use by another call" +
+          (holder != 0 ? ": process " + std::to_string(holder) + " runs the door on it now" : "") +
+          "; this call was refused and nobody counted. Nodes that share one configuration "
+          "share its drop file: give each node its own configuration (or one whose line 1 "
+          "names the node's drop file by a variable, such as %SBBSNODE%DOOR.SYS)");
 }
 
 }  // namespace
@@ -175,6 +194,7 @@ void DoorStartup(Door& door) {
   // BBS name).
   Labelled(40, [&] {
     const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
+    HoldDropFile(door, bbsdev.empty() ? s.dropFilePath : bbsdev);
     if (bbsdev.empty())
       ReadTheDropFile(door);
     else

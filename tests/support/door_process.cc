@@ -401,6 +401,19 @@ DoorRun TestNode::Run() const {
   return run;
 }
 
+DoorRun TestNode::RunAsNode(int n) const {
+  const std::string node = "NODE" + std::to_string(n);
+  const std::string config = "DOOR" + std::to_string(n) + ".CFG";
+  if (!fs::exists(dir / config)) {
+    fs::create_directory(dir / node);
+    fs::copy_file(dir / "DOOR.SYS", dir / node / "DOOR.SYS");
+    WriteFile(dir / config, node + "/DOOR.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
+  }
+  DoorRun run = Run();
+  run.args = {config};
+  return run;
+}
+
 std::string TestNode::Counts() const { return ReadFile(dir / "BECK!.USR"); }
 
 std::vector<std::string> TestNode::DropLines() const {

@@ -151,6 +151,10 @@ struct TestNode {
   TestNode& operator=(const TestNode&) = delete;
   // A headless run with the fixed pauses taken out.
   DoorRun Run() const;
+  // The run of node n sharing this directory's count files: DOORn.CFG names
+  // NODEn/DOOR.SYS, a drop file of its own (made on the first call), as a
+  // BBS keeps one drop file per node.
+  DoorRun RunAsNode(int n) const;
   std::string Counts() const;
   std::vector<std::string> DropLines() const;
 };
