@@ -190,6 +190,22 @@ TEST(DiagnosticRoutes, DevTtyIsTheCallersLine) {
   EXPECT_NE(log.find("LINTEL_CONSOLE=/dev/tty is the caller's own line"), std::string::npos) << log;
 }
 
+// The door's screen is 80x25; a smaller sysop's terminal cuts it, which
+// the sysop is told, while the call goes on.
+TEST(DiagnosticRoutes, ASysopTerminalSmallerThan80x25IsNamed) {
+  TestNode node("route-small-sysop");
+  DoorRun run = node.Run();
+  run.sysopPty = true;
+  run.sysopRows = 20;
+  run.sysopColumns = 60;
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForText("time(s) so far.", 8000)) << door.Caller().Text();
+  door.Send("\r");
+  EXPECT_EQ(door.Wait(8000), 0);
+  const std::string log = ReadFile(node.dir / "LINTEL.LOG");
+  EXPECT_NE(log.find("is 60x20, smaller than the door's 80x25 screen"), std::string::npos) << log;
+}
+
 // A variable's value ends up in a diagnostic; whatever it holds, each
 // diagnostic stays one printable line.
 TEST(DiagnosticRoutes, AValueCannotForgeALineNorSendAnEscape) {

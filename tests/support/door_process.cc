@@ -84,8 +84,8 @@ DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
   if (run.sysopPty) {
     char name[128];
     struct winsize ws {};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
+    ws.ws_row = static_cast<unsigned short>(run.sysopRows);
+    ws.ws_col = static_cast<unsigned short>(run.sysopColumns);
     if (openpty(&sysopMaster_, &sysopSlave, name, nullptr, &ws) == 0) sysopName_ = name;
     fcntl(sysopMaster_, F_SETFL, O_NONBLOCK);
   }

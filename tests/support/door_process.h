@@ -48,11 +48,12 @@ struct DoorRun {
   std::filesystem::path program;  // the real beckon when empty (a launcher script, say)
   std::vector<std::string> args;  // after the program name
   std::map<std::string, std::string> env;
-  bool sysopPty = false;              // LINTEL_CONSOLE names a second pty
-  bool answerProbe = true;            // the caller's terminal answers ESC [6n
-  bool callerUtf8 = false;            // the caller's terminal decodes UTF-8
-  bool consoleOnCallersLine = false;  // LINTEL_CONSOLE names the caller's own pty
-  std::filesystem::path stderrPath;   // descriptor 2 goes to this file, not the caller's pty
+  bool sysopPty = false;                  // LINTEL_CONSOLE names a second pty
+  int sysopRows = 25, sysopColumns = 80;  // its size
+  bool answerProbe = true;                // the caller's terminal answers ESC [6n
+  bool callerUtf8 = false;                // the caller's terminal decodes UTF-8
+  bool consoleOnCallersLine = false;      // LINTEL_CONSOLE names the caller's own pty
+  std::filesystem::path stderrPath;       // descriptor 2 goes to this file, not the caller's pty
 };
 
 class DoorProcess {
