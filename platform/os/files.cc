@@ -41,14 +41,22 @@ int16_t RewriteInPlace(const std::string& linuxPath, std::string_view content) {
 // still be writable.
 bool DirectoryRefused(int err) { return err == EACCES || err == EPERM; }
 
-int16_t RewriteInPlaceInstead(const std::string& linuxPath, std::string_view content) {
+// replaceRefused: the directory took the temporary file but would not let
+// it replace the file (a sticky directory and another user's file).
+int16_t RewriteInPlaceInstead(const std::string& linuxPath, std::string_view content,
+                              bool replaceRefused) {
   const int16_t err = RewriteInPlace(linuxPath, content);
   if (err == 0) {
     const std::string path = AbsolutePath(linuxPath);
-    Diagnostic("the directory " + path.substr(0, path.rfind('/')) + " takes no new file, so " +
-               path +
-               " was rewritten in place, which a crash could leave half written: let the "
-               "door's user write there");
+    const std::string dir = path.substr(0, path.rfind('/'));
+    Diagnostic(replaceRefused
+                   ? "the directory " + dir + " does not let the door's user replace " + path +
+                         " (a sticky directory, and the file is another user's), so it was "
+                         "rewritten in place, which a crash could leave half written: give the "
+                         "file to the door's user"
+                   : "the directory " + dir + " takes no new file, so " + path +
+                         " was rewritten in place, which a crash could leave half written: let "
+                         "the door's user write there");
   }
   return err;
 }
@@ -292,7 +300,8 @@ int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view con
     do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd >= 0 || errno == EEXIST) continue;
-    if (hadOld && DirectoryRefused(errno)) return RewriteInPlaceInstead(linuxPath, content);
+    if (hadOld && DirectoryRefused(errno))
+      return RewriteInPlaceInstead(linuxPath, content, /*replaceRefused=*/false);
     return ErrnoToDoorError(errno, false);
   }
   if (fd < 0) return kPathFileAccess;
@@ -319,7 +328,8 @@ int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view con
     ::unlink(temp.c_str());
     // A sticky directory lets this user add the temporary file but not put
     // it over another user's file.
-    if (hadOld && DirectoryRefused(err)) return RewriteInPlaceInstead(linuxPath, content);
+    if (hadOld && DirectoryRefused(err))
+      return RewriteInPlaceInstead(linuxPath, content, /*replaceRefused=*/true);
     return ErrnoToDoorError(err, false);
   }
 
