@@ -5,6 +5,7 @@
 #include "platform/os/diagnostic.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -35,6 +36,22 @@ void WriteAll(int fd, std::string_view text) {
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+// For a terminal that someone else may have stopped reading: each piece
+// waits a short while at most for room.
+void WriteWithin(int fd, std::string_view text, int ms) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    pollfd out{.fd = fd, .events = POLLOUT, .revents = 0};
+    if (poll(&out, 1, ms) <= 0 || (out.revents & POLLOUT) == 0) return;
     ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
@@ -161,7 +178,8 @@ void DiagnosticRouter::ShowEarlyEnd(int shownOn) {
   if (shown && FdIsAmong(terminalFd_, {*shown})) return;
   std::string text = "\r\n" + trapScreen_ + "\r\n";
   if (!checkHint_.empty()) text.append(checkHint_).append("\r\n");
-  WriteAll(terminalFd_, text);
+  // The BBS may have left the door's terminal unread (a line elsewhere).
+  WriteWithin(terminalFd_, text, 200);
 }
 
 DiagnosticRouter::Route DiagnosticRouter::ErrRoute() const {

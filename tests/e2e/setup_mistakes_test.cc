@@ -121,13 +121,6 @@ const Mistake kMistakes[] = {
      [](TestNode&, DoorRun& r) { r.env["LINTEL_COM1"] = "tcp:127.0.0.1:99999"; },
      {"LINTEL_COM1=tcp:127.0.0.1:99999: port 99999 is outside 1-65535"},
      68},
-    {"TooManyFiles",
-     [](TestNode&, DoorRun& r) {
-       r.program = "/bin/sh";
-       r.args = {"-c", "ulimit -n 6; exec \"$0\" DOOR.CFG", BeckonBinary().string()};
-     },
-     {"error 67 (Too many files)", "raise the open-file limit (ulimit -n)"},
-     0},
     {"StandardErrorSettingUnknown",
      [](TestNode&, DoorRun& r) { r.env["LINTEL_STDERR"] = "maybe"; },
      {"warning: LINTEL_STDERR=maybe: wants on or off"},
@@ -145,7 +138,8 @@ const Mistake kMistakes[] = {
 };
 
 // LINTEL_COM1=fd:N for a descriptor the BBS did not pass: the door's own
-// descriptors (its log, the hang-up pipe, the system log's socket) take the
+// descriptors (its log, the hang-up pipe, the system log's socket, the
+// sysop's terminal) take the
 // low numbers, and none of them may become the caller's line. The shell
 // closes 3-9 before it starts the door, as a BBS that opens with
 // close-on-exec would.
@@ -161,6 +155,7 @@ Mistake DescriptorNotPassed(int fd) {
             r.env["LINTEL_COM1"] = "fd:" + std::to_string(fd);
             r.env["LINTEL_LOG"] = (n.dir / "beckon.log").string();
             r.env["LINTEL_CMO1"] = "a warning, so that the system log is opened early";
+            r.sysopPty = true;  // the sysop's terminal opened before the line
           },
           {"LINTEL_COM1=fd:" + std::to_string(fd) + ": descriptor " + std::to_string(fd) +
            " was not passed by the BBS (is it close-on-exec?)"},
@@ -273,6 +268,32 @@ TEST_P(FitsEveryBbs, TheCallGoesOnAndNothingIsSaid) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FitsEveryBbs, ::testing::ValuesIn(kFits),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Too few descriptors for the door's files: error 67, named for what it is
+// and with its own fix, not the drop file's. The limit at which a file
+// first fails depends on the build (a sanitizer's runtime holds some), so
+// the limits are tried upwards until one does.
+TEST(SetupMistakesLimits, TooManyFilesSaysHowToRaiseTheLimit) {
+  TestNode node("too-many-files");
+  bool seen = false;
+  for (int limit = 4; limit <= 40 && !seen; ++limit) {
+    DoorRun run = node.Run();
+    run.stderrPath = node.dir / "stderr.txt";
+    run.program = "/bin/sh";
+    run.args = {"-c", "ulimit -n " + std::to_string(limit) + "; exec \"$0\" DOOR.CFG",
+                BeckonBinary().string()};
+    DoorProcess door(run);
+    door.Wait(8000);
+    const std::string said = ReadFile(node.dir / "stderr.txt");
+    if (!Contains(said, "error 67")) continue;
+    seen = true;
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    EXPECT_TRUE(Contains(said, "error 67 (Too many files)")) << said;
+    EXPECT_TRUE(Contains(said, "raise the open-file limit (ulimit -n)")) << said;
+    EXPECT_FALSE(Contains(said, "where the BBS writes its drop file")) << said;
+  }
+  EXPECT_TRUE(seen) << "no limit made the door run out of descriptors";
+}
 
 // Two nodes set up with one DOOR.CFG: the second door finds the first one's
 // call on the drop file and refuses, counting nobody and writing nothing
