@@ -126,8 +126,8 @@ void DiagnosticRouter::SetDrawnTerminal(int fd) {
 }
 
 void DiagnosticRouter::SetTrapMessage(std::string screenText, std::string reason) {
-  trapScreen_ = std::move(screenText);
-  trapReason_ = std::move(reason);
+  trapScreen_ = PrintableLine(screenText);
+  trapReason_ = PrintableLine(reason);
 }
 
 void DiagnosticRouter::SetCheckHint(std::string hint) { checkHint_ = PrintableLine(hint); }
