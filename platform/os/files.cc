@@ -41,14 +41,22 @@ int16_t RewriteInPlace(const std::string& linuxPath, std::string_view content) {
 // still be writable.
 bool DirectoryRefused(int err) { return err == EACCES || err == EPERM; }
 
-int16_t RewriteInPlaceInstead(const std::string& linuxPath, std::string_view content) {
+// replaceRefused: the directory took the temporary file but would not let
+// it replace the file (a sticky directory and another user's file).
+int16_t RewriteInPlaceInstead(const std::string& linuxPath, std::string_view content,
+                              bool replaceRefused) {
   const int16_t err = RewriteInPlace(linuxPath, content);
   if (err == 0) {
     const std::string path = AbsolutePath(linuxPath);
-    Diagnostic("the directory " + path.substr(0, path.rfind('/')) + " takes no new file, so " +
-               path +
-               " was rewritten in place, which a crash could leave half written: let the "
-               "door's user write there");
+    const std::string dir = path.substr(0, path.rfind('/'));
+    Diagnostic(replaceRefused
+                   ? "the directory " + dir + " does not let the door's user replace " + path +
+                         " (a sticky directory, and the file is another user's), so it was "
+                         "rewritten in place, which a crash could leave half written: give the "
+                         "file to the door's user"
+                   : "the directory " + dir + " takes no new file, so " + path +
+                         " was rewritten in place, which a crash could leave half written: let "
+                         "the door's user write there");
   }
   return err;
 }
@@ -164,13 +172,26 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
     case OpenHow::Read: flags |= O_RDONLY; break;
     case OpenHow::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     // Read back to find an end mark. A log is appended to in a directory
-    // other users may share, so it is never written through a link.
-    case OpenHow::Append: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
+    // other users may share, so it is never written through a link, and
+    // every write goes to its end, so that doors logging at once keep
+    // every line.
+    case OpenHow::Append: flags |= O_RDWR | O_CREAT | O_NOFOLLOW | O_APPEND; break;
     case OpenHow::ReadWrite: flags |= O_RDWR; break;
   }
   int fd;
-  do fd = ::open(linuxPath.c_str(), flags, 0666);
+  do fd = ::open(linuxPath.c_str(), how == OpenHow::Append ? flags & ~O_CREAT : flags, 0666);
   while (fd < 0 && errno == EINTR);
+  // A log that is missing is made here, so that the one who made it is known.
+  if (fd < 0 && errno == ENOENT && how == OpenHow::Append) {
+    do fd = ::open(linuxPath.c_str(), flags | O_EXCL, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) GiveToDirectoryOwner(fd, linuxPath);
+    // Another door made it meanwhile.
+    if (fd < 0 && errno == EEXIST) {
+      do fd = ::open(linuxPath.c_str(), flags & ~O_CREAT, 0666);
+      while (fd < 0 && errno == EINTR);
+    }
+  }
   if (fd < 0) {
     errNumber = ErrnoToDoorError(errno, how == OpenHow::Read);
     return FileHandle();
@@ -189,6 +210,15 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
   }
   errNumber = 0;
   return handle;
+}
+
+void GiveToDirectoryOwner(int fd, const std::string& linuxPath) {
+  if (geteuid() != 0) return;
+  const size_t slash = linuxPath.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : linuxPath.substr(0, slash + 1);
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0 || st.st_uid == 0) return;
+  (void)!fchown(fd, st.st_uid, st.st_gid);
 }
 
 ExclusiveLock::~ExclusiveLock() {
@@ -270,7 +300,8 @@ int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view con
     do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd >= 0 || errno == EEXIST) continue;
-    if (hadOld && DirectoryRefused(errno)) return RewriteInPlaceInstead(linuxPath, content);
+    if (hadOld && DirectoryRefused(errno))
+      return RewriteInPlaceInstead(linuxPath, content, /*replaceRefused=*/false);
     return ErrnoToDoorError(errno, false);
   }
   if (fd < 0) return kPathFileAccess;
@@ -297,7 +328,8 @@ int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view con
     ::unlink(temp.c_str());
     // A sticky directory lets this user add the temporary file but not put
     // it over another user's file.
-    if (hadOld && DirectoryRefused(err)) return RewriteInPlaceInstead(linuxPath, content);
+    if (hadOld && DirectoryRefused(err))
+      return RewriteInPlaceInstead(linuxPath, content, /*replaceRefused=*/true);
     return ErrnoToDoorError(err, false);
   }
 
