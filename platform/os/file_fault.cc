@@ -2,6 +2,7 @@
 // stat(2) and access(2) on the file and its directory to say why.
 #include "platform/os/file_fault.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,16 @@ std::string Refused(std::string_view given, const std::string& absolute, FileAct
   return Where(given, absolute) + " was refused";
 }
 
+// A file-size limit (ulimit -f) refuses a write as a full disk does.
+std::string NoRoom(std::string_view given, const std::string& absolute) {
+  std::string text = "the disk holding " + DirectoryOf(absolute) + " is full";
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    text += ", or " + Where(given, absolute) + " would pass the door's file-size limit of " +
+            std::to_string(limit.rlim_cur) + " bytes (ulimit -f)";
+  return text;
+}
+
 }  // namespace
 
 std::string CurrentDirectory() {
@@ -115,7 +126,7 @@ std::string DescribeFileFault(std::string_view givenPath, int16_t errNumber, Fil
     case kPathNotFound: return MissingDirectory(givenPath, resolved);
     case kPermissionDenied:
       return Where(givenPath, absolute) + " is held by another program's lock";
-    case kDiskFull: return "the disk holding " + DirectoryOf(absolute) + " is full";
+    case kDiskFull: return NoRoom(givenPath, absolute);
     case kTooManyFiles: return "too many files are open (at " + Where(givenPath, absolute) + ")";
     case kDeviceIoError: return Where(givenPath, absolute) + ": the device reported an I/O error";
     case kPathFileAccess: return Refused(givenPath, absolute, action);

@@ -1,5 +1,4 @@
-// The descriptor wrapper, the rename-safe exclusive lock and whole-file
-// replacement.
+// The descriptor wrapper and the rename-safe exclusive lock.
 #include "platform/os/files.h"
 
 #include <fcntl.h>
@@ -11,8 +10,6 @@
 #include <cerrno>
 
 #include "platform/os/clock.h"
-#include "platform/os/diagnostic.h"
-#include "platform/os/file_fault.h"
 #include "platform/os/paths.h"
 #include "platform/os/signals.h"
 
@@ -24,33 +21,6 @@ namespace {
 void PauseMs(int ms) {
   pollfd wake{.fd = HangupWakeFd(), .events = POLLIN, .revents = 0};
   (void)poll(&wake, 1, ms);
-}
-
-// Writes content over the start of an existing file and cuts it there. Not
-// crash-safe: only for a file whose directory cannot take a replacement.
-int16_t RewriteInPlace(const std::string& linuxPath, std::string_view content) {
-  int16_t err = 0;
-  FileHandle handle = OpenFile(linuxPath, OpenHow::ReadWrite, err);
-  if (err != 0) return err;
-  if ((err = handle.WriteAt(0, content.data(), content.size())) != 0) return err;
-  if ((err = handle.Truncate(static_cast<int64_t>(content.size()))) != 0) return err;
-  return handle.Sync();
-}
-
-// A refusal by the directory rather than by the file: the file itself may
-// still be writable.
-bool DirectoryRefused(int err) { return err == EACCES || err == EPERM; }
-
-int16_t RewriteInPlaceInstead(const std::string& linuxPath, std::string_view content) {
-  const int16_t err = RewriteInPlace(linuxPath, content);
-  if (err == 0) {
-    const std::string path = AbsolutePath(linuxPath);
-    Diagnostic("the directory " + path.substr(0, path.rfind('/')) + " takes no new file, so " +
-               path +
-               " was rewritten in place, which a crash could leave half written: let the "
-               "door's user write there");
-  }
-  return err;
 }
 
 }  // namespace
@@ -250,64 +220,6 @@ ExclusiveLock ExclusiveLock::Acquire(const std::string& linuxPath, int timeoutMs
       return lock;
     }
   }
-}
-
-int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view content) {
-  size_t slash = linuxPath.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : linuxPath.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? linuxPath : linuxPath.substr(slash + 1);
-
-  struct stat old {};
-  const bool hadOld = stat(linuxPath.c_str(), &old) == 0;
-
-  static unsigned counter = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = JoinPath(
-        slash == std::string::npos ? std::string() : dir,
-        "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp");
-    do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd >= 0 || errno == EEXIST) continue;
-    if (hadOld && DirectoryRefused(errno)) return RewriteInPlaceInstead(linuxPath, content);
-    return ErrnoToDoorError(errno, false);
-  }
-  if (fd < 0) return kPathFileAccess;
-
-  FileHandle handle(fd);
-  auto fail = [&](int16_t err) {
-    handle.Close();
-    ::unlink(temp.c_str());
-    return err;
-  };
-  if (hadOld) {
-    // Owner and group as far as this user may give them (root: both; others:
-    // a group they belong to), then the mode, which a change of owner clears
-    // of its set-id bits.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0)
-      (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    (void)fchmod(fd, old.st_mode & 07777);
-  }
-  if (int16_t err = handle.Write(content.data(), content.size())) return fail(err);
-  if (int16_t err = handle.Sync()) return fail(err);
-  handle.Close();
-  if (::rename(temp.c_str(), linuxPath.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    // A sticky directory lets this user add the temporary file but not put
-    // it over another user's file.
-    if (hadOld && DirectoryRefused(err)) return RewriteInPlaceInstead(linuxPath, content);
-    return ErrnoToDoorError(err, false);
-  }
-
-  // The rename itself must reach the disk too.
-  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    FileHandle dirHandle(dirFd);
-    (void)dirHandle.Sync();
-  }
-  return 0;
 }
 
 }  // namespace lintel::platform

@@ -75,11 +75,14 @@ class ExclusiveLock {
   int fd_ = -1;
 };
 
-// Writes the whole content to a temporary file beside linuxPath, flushes it
-// to disk and renames it over linuxPath, keeping the old file's mode, owner
-// and group. Where the directory refuses that but the file is writable, the
-// file is rewritten in place instead, with a diagnostic. 0 or the door's
-// error number.
+// Writes the whole content to a temporary file beside linuxPath (beside the
+// target of a symbolic link of the door's user's), flushes it to disk and
+// renames it over the file, keeping the old file's mode, owner and group.
+// A link of another user's, a file of several hard links in a folder others
+// may write, and another user's file in a sticky folder are refused (75)
+// with a diagnostic. A file of several hard links elsewhere, and a file
+// whose directory takes no new file, are rewritten in place with their
+// space reserved first, with a diagnostic. 0 or the door's error number.
 int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view content);
 
 }  // namespace lintel::platform

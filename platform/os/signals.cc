@@ -1,6 +1,7 @@
 // The hang-up mark: SIGHUP, SIGTERM and SIGINT only set a flag and write one
 // byte to a self-pipe, whose read end every wait polls; SIGPIPE is ignored so
-// that a vanished caller shows as a write error instead.
+// that a vanished caller shows as a write error instead, and SIGXFSZ so that
+// a file-size limit shows as a write error the door reports and recovers from.
 #include "platform/os/signals.h"
 
 #include <fcntl.h>
@@ -49,6 +50,7 @@ void InstallHangupHandlers() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool HangupSignalled() { return hangupMark != 0; }

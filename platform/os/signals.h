@@ -1,5 +1,6 @@
 // Hang-up signals (SIGHUP, SIGTERM, SIGINT) end the call as a carrier loss
-// does: the handler only marks it and wakes any wait. SIGPIPE is ignored.
+// does: the handler only marks it and wakes any wait. SIGPIPE and SIGXFSZ
+// are ignored: a vanished caller and a file-size limit are write errors.
 #pragma once
 
 namespace lintel::platform {
