@@ -2,7 +2,6 @@
 #include "platform/os/files.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,10 +16,30 @@ namespace lintel::platform {
 
 namespace {
 
-// Sleeps in the kernel for up to ms; a hang-up signal ends the sleep at once.
-void PauseMs(int ms) {
-  pollfd wake{.fd = HangupWakeFd(), .events = POLLIN, .revents = 0};
-  (void)poll(&wake, 1, ms);
+// How often a waiting door looks at its line (betweenTries) while it
+// sleeps in the lock.
+constexpr int kLookEveryMs = 250;
+
+// Sleeps in flock itself, so the kernel hands the lock on the moment it is
+// released, in the order the waiters came; every waiting door polling on
+// its own clock fell into step and let only a few through each second. A
+// hang-up signal or the next look at the line ends the sleep.
+int WaitForLock(int fd, int64_t deadline, const std::function<void()>& betweenTries) {
+  // A hang-up the caller let pass ends the wait as the budget does.
+  if (HangupSignalled()) {
+    if (betweenTries) betweenTries();
+    return EWOULDBLOCK;
+  }
+  InterruptibleWait wait;
+  for (;;) {
+    const int64_t left = deadline - MonotonicNowMs();
+    if (left <= 0) return EWOULDBLOCK;
+    wait.InterruptAfter(static_cast<int>(std::min<int64_t>(left, kLookEveryMs)));
+    if (flock(fd, LOCK_EX) == 0) return 0;
+    if (errno != EINTR) return errno;
+    if (betweenTries) betweenTries();
+    if (HangupSignalled()) return EWOULDBLOCK;
+  }
 }
 
 }  // namespace
@@ -177,33 +196,18 @@ ExclusiveLock& ExclusiveLock::operator=(ExclusiveLock&& other) noexcept {
 }
 
 // The file must exist: locking creates nothing, so a missing file stays the
-// reader's 53. Short holds are common (another node's rewrite takes
-// milliseconds), so the pauses start short and grow to a quarter second.
+// reader's 53.
 ExclusiveLock ExclusiveLock::Acquire(const std::string& linuxPath, int timeoutMs,
                                      int16_t& errNumber,
                                      const std::function<void()>& betweenTries) {
-  constexpr int kFirstPauseMs = 5;
-  constexpr int kLongestPauseMs = 250;
   const int64_t deadline = MonotonicNowMs() + std::max(timeoutMs, 0);
-  int pauseMs = kFirstPauseMs;
   for (;;) {
     FileHandle handle = OpenFile(linuxPath, OpenHow::Read, errNumber);
     if (!handle.IsOpen()) return ExclusiveLock();
     int err;
-    for (;;) {
-      err = flock(handle.fd(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-      if (err == EINTR) continue;
-      if (err != EWOULDBLOCK) break;
-      const int64_t left = deadline - MonotonicNowMs();
-      if (left <= 0) break;
-      if (!HangupSignalled()) {
-        PauseMs(static_cast<int>(std::min<int64_t>(pauseMs, left)));
-        pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
-      }
-      if (betweenTries) betweenTries();
-      // A hang-up the caller let pass ends the wait as the budget does.
-      if (HangupSignalled()) break;
-    }
+    do err = flock(handle.fd(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    while (err == EINTR);
+    if (err == EWOULDBLOCK) err = WaitForLock(handle.fd(), deadline, betweenTries);
     if (err != 0) {
       errNumber = ErrnoToDoorError(err, false);
       return ExclusiveLock();

@@ -58,9 +58,10 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
 // An exclusive lock on the file at path, held across a rewrite that renames
 // a new file over it: locking checks that the locked file is still the file
 // at the path. Waits up to timeoutMs for another holder, then reports 70.
-// Between tries the wait sleeps in the kernel (a hang-up signal wakes it) and
-// then calls betweenTries, which may end the wait by throwing; a hang-up that
-// it lets pass ends the wait with 70.
+// The wait sleeps in the kernel's queue for the lock; a hang-up signal wakes
+// it at once and it wakes by itself four times a second, each time calling
+// betweenTries, which may end the wait by throwing; a hang-up that it lets
+// pass ends the wait with 70.
 class ExclusiveLock {
  public:
   ExclusiveLock() = default;
