@@ -130,8 +130,9 @@ RunOutcome RunInteractive(const std::string& program, int inFd, int outFd) {
           Diagnostic(std::string("F5: the sysop's terminal could not become the shell's "
                                  "controlling terminal (") +
                      std::strerror(got.err) +
-                     "): it is another session's, so the shell runs without job control and "
-                     "/dev/tty; give LINTEL_CONSOLE a terminal no shell runs on");
+                     "): it is another session's, so the shell runs without one (no job control, "
+                     "no /dev/tty); name in LINTEL_CONSOLE a terminal that is no session's "
+                     "controlling terminal");
       }
       outcome = WaitOrEnd(pid, ownSession);
       if (execFailed) outcome = RunOutcome::NotStarted;
