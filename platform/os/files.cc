@@ -30,13 +30,21 @@ int WaitForLock(int fd, int64_t deadline, const std::function<void()>& betweenTr
     if (betweenTries) betweenTries();
     return EWOULDBLOCK;
   }
-  InterruptibleWait wait;
   for (;;) {
     const int64_t left = deadline - MonotonicNowMs();
     if (left <= 0) return EWOULDBLOCK;
-    wait.InterruptAfter(static_cast<int>(std::min<int64_t>(left, kLookEveryMs)));
-    if (flock(fd, LOCK_EX) == 0) return 0;
-    if (errno != EINTR) return errno;
+    int rc, err;
+    {
+      // Only the sleep itself is interruptible: betweenTries may end the
+      // call, and that runs with the signals as they always are.
+      InterruptibleWait wait;
+      wait.InterruptAfter(static_cast<int>(std::min<int64_t>(left, kLookEveryMs)));
+      // A hang-up just before the sleep would otherwise wait for the alarm.
+      rc = HangupSignalled() ? -1 : flock(fd, LOCK_EX);
+      err = rc == 0 ? 0 : HangupSignalled() ? EINTR : errno;
+    }
+    if (rc == 0) return 0;
+    if (err != EINTR) return err;
     if (betweenTries) betweenTries();
     if (HangupSignalled()) return EWOULDBLOCK;
   }

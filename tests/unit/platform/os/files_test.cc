@@ -229,8 +229,8 @@ TEST_F(Tree, LockTimesOutWith70AndMissingFileIs53) {
   EXPECT_EQ(err, 53);
 }
 
-// Waits between tries sleep and grow longer, and a hang-up ends the wait
-// at once.
+// The wait sleeps, looking between its sleeps a few times a second, and a
+// hang-up ends it at once.
 TEST_F(Tree, LockWaitSleepsBetweenTriesAndEndsAtAHangUp) {
   const std::string path = root + "/bbs/plain";
   int16_t err = -1;
