@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -38,6 +39,19 @@ struct ChildReport {
   int err;
 };
 
+// The report pipe is close-on-exec already; every other descriptor goes now.
+void CloseAllAbove2Except(int keep) {
+  if (syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+  // Kernels before 5.11: one close per possible descriptor.
+  rlimit files{};
+  const long most = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                        ? static_cast<long>(std::min<rlim_t>(files.rlim_cur, 1 << 20))
+                        : 1 << 16;
+  for (int fd = 3; fd < most; ++fd) {
+    if (fd != keep) (void)close(fd);
+  }
+}
+
 [[noreturn]] void RunChild(const std::string& program, int inFd, int outFd, bool ownSession,
                            int reportFd) {
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM})
@@ -48,7 +62,7 @@ struct ChildReport {
   if (ownSession) (void)setsid();
   // Output first: the input descriptor of a console on stdio is 0 itself.
   if (dup2(outFd, 1) < 0 || dup2(outFd, 2) < 0 || dup2(inFd, 0) < 0) _exit(127);
-  syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+  CloseAllAbove2Except(reportFd);
   if (ownSession && ioctl(0, TIOCSCTTY, 0) != 0) {
     const ChildReport report{.what = 'c', .err = errno};
     (void)!write(reportFd, &report, sizeof report);
