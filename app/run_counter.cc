@@ -60,9 +60,11 @@ bool IsExempt(const std::string& callerName) {
 }
 
 int PlayCountTable::Find(const std::string& name) const {
-  const std::string wanted = AsShown(name);
+  // Stored forms compared, so an entry written before control bytes were
+  // replaced still finds its caller.
+  const std::string wanted = StoredName(AsShown(name));
   auto it = std::find_if(names.begin(), names.end(),
-                         [&](const std::string& n) { return AsShown(n) == wanted; });
+                         [&](const std::string& n) { return StoredName(AsShown(n)) == wanted; });
   return it == names.end() ? 0 : static_cast<int>(it - names.begin()) + 1;
 }
 
@@ -89,7 +91,10 @@ bool PleaSchedule(float pleaMode, float count) {
 
 std::string StoredName(const std::string& callerName) {
   std::string stored = callerName;
-  std::replace(stored.begin(), stored.end(), '"', '\'');
+  for (char& ch : stored) {
+    if (ch == '"') ch = '\'';
+    if (static_cast<unsigned char>(ch) < ' ') ch = '?';
+  }
   return stored;
 }
 
@@ -120,6 +125,8 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
   }
   if (table.callerEntry != 0) {
     table.counts[table.callerEntry - 1] += 1;
+    std::string& stored = table.names[table.callerEntry - 1];
+    stored = StoredName(stored);
   } else {
     // A full table has no slot for a new caller: leave uncounted.
     if (table.names.size() >= kMaxEntries) return CountVerdict::Leave;

@@ -2,13 +2,17 @@
 // stat(2) and access(2) on the file and its directory to say why.
 #include "platform/os/file_fault.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "platform/os/ascii.h"
@@ -150,6 +154,50 @@ std::string Refused(std::string_view given, const std::string& absolute, FileAct
   return Where(given, absolute) + " was refused";
 }
 
+// Who holds the exclusive lock on the file, as "NAME (pid N)", from the
+// kernel's table of locks; "" when nobody does or it cannot be told.
+std::string LockHolder(const std::string& absolute) {
+  struct stat st {};
+  if (stat(absolute.c_str(), &st) != 0) return "";
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    char kind[16] = "", how[16] = "";
+    int pid = 0;
+    unsigned major = 0, minor = 0;
+    unsigned long inode = 0;
+    // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF"; a waiter's line has "->" for its kind.
+    if (std::sscanf(line.c_str(), "%*d: %15s %*15s %15s %d %x:%x:%lu", kind, how, &pid, &major,
+                    &minor, &inode) != 6 ||
+        std::string(kind) != "FLOCK" || major != ::major(st.st_dev) ||
+        minor != ::minor(st.st_dev) || inode != st.st_ino)
+      continue;
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return (name.empty() ? "a program" : name) + " (pid " + std::to_string(pid) + ")";
+  }
+  return "";
+}
+
+// The wait for the lock ran out: name who held it at the end, which may be
+// another node's door as well as another program.
+std::string Locked(std::string_view given, const std::string& absolute) {
+  const std::string holder = LockHolder(absolute);
+  return Where(given, absolute) + " stayed locked for the whole wait" +
+         (holder.empty() ? "" : ", at its end by " + holder);
+}
+
+// A file-size limit (ulimit -f) refuses a write as a full disk does.
+std::string NoRoom(std::string_view given, const std::string& absolute) {
+  std::string text = "the disk holding " + DirectoryOf(absolute) + " is full";
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    text += ", or " + Where(given, absolute) + " would pass the door's file-size limit of " +
+            std::to_string(limit.rlim_cur) + " bytes (ulimit -f)";
+  return text;
+}
+
 }  // namespace
 
 std::string CurrentDirectory() {
@@ -170,9 +218,8 @@ std::string DescribeFileFault(std::string_view givenPath, int16_t errNumber, Fil
   switch (errNumber) {
     case kFileNotFound: return NotFound(givenPath, absolute);
     case kPathNotFound: return MissingDirectory(givenPath, resolved);
-    case kPermissionDenied:
-      return Where(givenPath, absolute) + " is held by another program's lock";
-    case kDiskFull: return "the disk holding " + DirectoryOf(absolute) + " is full";
+    case kPermissionDenied: return Locked(givenPath, absolute);
+    case kDiskFull: return NoRoom(givenPath, absolute);
     case kTooManyFiles:
       return "too many files are open (at " + Where(givenPath, absolute) +
              "): raise the open-file limit (ulimit -n) the BBS starts the door with";

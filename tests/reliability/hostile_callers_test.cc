@@ -1,7 +1,8 @@
 // The real binary against callers who misbehave on the line: a flood of
-// bytes that are not keys at the ENTER prompt, and a caller who stops
-// reading while the door sends. The door's memory stays bounded, the ENTER
-// after the flood is answered, and a send that gets nowhere ends the call.
+// bytes that are not keys at the ENTER prompt, a caller who stops reading
+// while the door sends, and a name that holds control bytes. The door's
+// memory stays bounded, the ENTER after the flood is answered, a send that
+// gets nowhere ends the call, and the count file stays readable.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -92,6 +93,49 @@ TEST(HostileCallers, CallerWhoStopsReadingIsALostCarrierAfterTheKeyboardTimeout)
       << "the sends stalled before the prompt could time out";
   EXPECT_FALSE(Contains(call.Received(), "Thank you"));
   EXPECT_EQ(node.DropLines().size(), 52u);
+}
+
+// A BBSDEV.DRP in UTF-8 whose alias holds a character that is a control
+// byte in code page 437 (an arrow: 1A, Ctrl-Z, which would end the count
+// file for every later read; 18) is counted under a name with "?" in its
+// place, and an entry stored with such a byte before keeps its count.
+TEST(HostileCallers, AliasWithAControlByteInCodePage437CountsAndKeepsTheTableReadable) {
+  struct Case {
+    const char* name;
+    const char* alias;   // UTF-8
+    std::string before;  // BECK!.USR before the runs
+    int runs;
+    std::string after;
+  };
+  const Case cases[] = {
+      {.name = "an arrow that is Ctrl-Z",
+       .alias = "Night\xE2\x86\x92Owl",
+       .before = "0\r\n",
+       .runs = 2,
+       .after = "1\r\n\"Night?Owl\",2\r\n"},
+      {.name = "an arrow stored as 18 before",
+       .alias = "Night\xE2\x86\x91Owl",
+       .before = "1\r\n\"Night\x18Owl\",3\r\n",
+       .runs = 1,
+       .after = "1\r\n\"Night?Owl\",4\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestNode node("alias", "38400", "7");
+    WriteFile(node.dir / "BECK!.USR", c.before);
+    std::string drop = ReadFile(fs::path(LINTEL_FIXTURES) / "dropfile/bbsdev-stdio/BBSDEV.DRP");
+    drop = WithLine(drop, 4, c.alias);
+    drop = WithLine(drop, 11, "2099-01-01T00:00:00Z");
+    WriteFile(node.dir / "BBSDEV.DRP", drop);
+    for (int run = 0; run < c.runs; ++run) {
+      DoorRun r = node.Run();
+      r.env["BBSDEV_DRP"] = (node.dir / "BBSDEV.DRP").string();
+      DoorProcess door(r);
+      EXPECT_EQ(door.Wait(10'000), 0) << door.Caller().Text();
+    }
+    EXPECT_FALSE(fs::exists(node.dir / "LINTEL.ERR")) << ReadFile(node.dir / "LINTEL.ERR");
+    EXPECT_EQ(node.Counts(), c.after);
+  }
 }
 
 }  // namespace

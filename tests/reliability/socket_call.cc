@@ -48,8 +48,9 @@ SocketCall::SocketCall(const SocketCallSetup& setup) {
     setenv("LINTEL_CONSOLE", "none", 1);
     setenv("LINTEL_TEST_NO_PAUSES", "1", 1);
     for (const auto& [k, v] : setup.env) setenv(k.c_str(), v.c_str(), 1);
-    if (setup.withoutRoot && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+    const uid_t user = setup.runAs != 0 ? setup.runAs : setup.withoutRoot ? kNobody : 0;
+    if (user != 0 && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) {
       _exit(122);
     }
     const std::string bin = BeckonBinary().string();

@@ -25,6 +25,9 @@ struct SocketCallSetup {
   // When the test runs as root, the door runs as nobody, so that file and
   // directory permissions hold for it.
   bool withoutRoot = false;
+  // When the test runs as root, the door runs as this user (and the group of
+  // the same number) instead; 0: as the test, or as nobody (withoutRoot).
+  uid_t runAs = 0;
 };
 
 class SocketCall {

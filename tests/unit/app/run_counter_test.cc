@@ -364,6 +364,27 @@ TEST_F(RunCounterTest, NamesWithCommaAndQuoteReadBackWhole) {
   EXPECT_EQ(table_.CallerCount(), 2.0f) << "later entries keep their counts";
 }
 
+// A Ctrl-Z in a stored name would end the table for every later read; an
+// entry stored with a harmless control byte before keeps its caller's count.
+TEST_F(RunCounterTest, ControlBytesInANameAreStoredAsQuestionMarks) {
+  Count(
+      "BOB\x1A"
+      "SMITH");
+  Count(
+      "BOB\x1A"
+      "SMITH");
+  EXPECT_EQ(Slurp("BECK!.USR"), "1\r\n\"BOB?SMITH\",2\r\n");
+  Count("BOB\r\nSMITH");
+  EXPECT_EQ(Slurp("BECK!.USR"), "2\r\n\"BOB?SMITH\",2\r\n\"BOB??SMITH\",1\r\n");
+  Spit("BECK!.USR",
+       "2\r\n\"\x01"
+       "ACE\",3\r\n\"LAST\",1\r\n");
+  Count(
+      "\x01"
+      "ACE");
+  EXPECT_EQ(Slurp("BECK!.USR"), "2\r\n\"?ACE\",4\r\n\"LAST\",1\r\n");
+}
+
 // Twenty nodes counting the same caller at once lose no run.
 TEST_F(RunCounterTest, ConcurrentNodesLoseNoCount) {
   constexpr int kNodes = 20;

@@ -2,9 +2,11 @@
 // in a temporary directory that is made current, with a drive setting.
 #include "platform/os/file_fault.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,7 +71,7 @@ TEST_F(FileFault, SaysWhatWasTriedAndWhy) {
       {"a directory in place of a file", "BECK!.USR", kPathFileAccess, FileAction::Read,
        "BECK!.USR (@/BECK!.USR) is a directory, not a file"},
       {"a lock", "P:\\BBS\\NODE1\\DOOR.SYS", kPermissionDenied, FileAction::Lock,
-       "P:\\BBS\\NODE1\\DOOR.SYS (@/bbs/node1/DOOR.SYS) is held by another program's lock"},
+       "P:\\BBS\\NODE1\\DOOR.SYS (@/bbs/node1/DOOR.SYS) stayed locked for the whole wait"},
       {"a full disk", "LINTEL.ERR", kDiskFull, FileAction::Write, "the disk holding @ is full"},
       {"a link in place of a log", "LINTEL.ERR", kPathFileAccess, FileAction::Append,
        "LINTEL.ERR (@/LINTEL.ERR) is a symbolic link, which a log is never written through: "
@@ -82,6 +84,23 @@ TEST_F(FileFault, SaysWhatWasTriedAndWhy) {
       says.replace(at, 1, dir_.string());
     EXPECT_EQ(DescribeFileFault(c.given, c.errNumber, c.action), says);
   }
+}
+
+// The lock's holder is named from the kernel's table: it may be another
+// node's door, not another program.
+TEST_F(FileFault, ALockThatStayedNamesItsHolder) {
+  const fs::path file = dir_ / "BECK!.USR";
+  std::ofstream(file) << "0\r\n";
+  const int held = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::string self;
+  std::getline(std::ifstream("/proc/self/comm"), self);
+  const std::string text = DescribeFileFault("BECK!.USR", kPermissionDenied, FileAction::Lock);
+  close(held);
+  EXPECT_EQ(text, "BECK!.USR (" + file.string() +
+                      ") stayed locked for the whole wait, at its end by " + self + " (pid " +
+                      std::to_string(getpid()) + ")");
 }
 
 // What describe says when run by an unprivileged user: as root, in a child
