@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
@@ -35,22 +36,20 @@ int32_t Elapsed(int32_t now, int32_t since) {
 }
 
 struct ArrowWord {
-  int16_t code;
-  int16_t scan;
+  CallerKeyKind kind;
   const char* word;
+  InputEnd end;
 };
-// The caller's code is one byte, so the scan codes alone (H, P, K and M)
-// are what arrive as arrows.
 constexpr std::array<ArrowWord, 4> kArrowWords{{
-    {.code = platform::kScanUp, .scan = ExtendedKeyCode(platform::kScanUp), .word = "UP"},
-    {.code = platform::kScanDown, .scan = ExtendedKeyCode(platform::kScanDown), .word = "DOWN"},
-    {.code = platform::kScanLeft, .scan = ExtendedKeyCode(platform::kScanLeft), .word = "LEFT"},
-    {.code = platform::kScanRight, .scan = ExtendedKeyCode(platform::kScanRight), .word = "RIGHT"},
+    {.kind = CallerKeyKind::Up, .word = "UP", .end = InputEnd::Up},
+    {.kind = CallerKeyKind::Down, .word = "DOWN", .end = InputEnd::Down},
+    {.kind = CallerKeyKind::Left, .word = "LEFT", .end = InputEnd::Left},
+    {.kind = CallerKeyKind::Right, .word = "RIGHT", .end = InputEnd::Right},
 }};
 
-const char* ArrowFor(int16_t code) {
+const ArrowWord* ArrowFor(CallerKeyKind kind) {
   for (const ArrowWord& a : kArrowWords) {
-    if (code == a.code || code == a.scan) return a.word;
+    if (kind == a.kind) return &a;
   }
   return nullptr;
 }
@@ -173,31 +172,62 @@ void FinishInput(Door& door) {
   NewLines(door, 1);
 }
 
-// A caller's byte that no rule of the loop acts on: NUL (no key), the
-// controls other than Backspace and Enter, anything above ASCII, and
-// Backspace with nothing to erase.
-bool IgnoredByte(uint8_t b, bool nothingTyped) {
-  if (b == 8) return nothingTyped;
-  return b != 13 && (b < 32 || b > 127);
+// A caller's key that no rule of the loop acts on: a byte inside a
+// sequence, an editing key the loop has no use for, the controls other
+// than Backspace and Enter, 255, and Backspace with nothing to erase.
+bool IgnoredKey(const CallerKey& k, bool nothingTyped) {
+  switch (k.kind) {
+    case CallerKeyKind::Byte:
+      if (k.byte == 8) return nothingTyped;
+      return k.byte != 13 && (k.byte < 32 || k.byte == 255);
+    case CallerKeyKind::Up:
+    case CallerKeyKind::Down:
+    case CallerKeyKind::Left:
+    case CallerKeyKind::Right: return false;
+    default: return true;
+  }
 }
 
-// The caller's byte for this pass. A run of ignored bytes is dropped in one
+// The caller's key for this pass. A run of ignored keys is dropped in one
 // pass, as far as the driver has them, so a caller sending nothing else
-// costs a pass per buffer rather than per byte; the pass sees the byte that
-// ends the run.
-uint8_t NextCallerByte(Door& door) {
+// costs a pass per buffer rather than per byte. The carrier look of the
+// pass has just filled the driver's buffer, so a NUL (a key's prefix) is
+// told from no byte by what the buffer holds.
+CallerKey NextCallerKey(Door& door) {
   const bool nothingTyped = door.state.inputResult.empty();
-  uint8_t b = door.line.ReadByte();
-  while (IgnoredByte(b, nothingTyped) && door.line.HasBufferedInput()) b = door.line.ReadByte();
-  return b;
+  CallerKey key;
+  if (!door.line.HasBufferedInput()) {
+    const uint8_t b = door.line.ReadByte();
+    if (b == 0) return key;
+    key = door.callerKeys.Feed(b);
+  }
+  while (IgnoredKey(key, nothingTyped) && door.line.HasBufferedInput()) {
+    key = door.callerKeys.Feed(door.line.ReadByte());
+  }
+  return key;
+}
+
+// The caller's key as the key text the rest of the loop reads: the
+// character, or NUL and the PC scan code for an arrow.
+std::string CallerKeyText(const CallerKey& k) {
+  switch (k.kind) {
+    case CallerKeyKind::Byte: return std::string(1, static_cast<char>(k.byte));
+    case CallerKeyKind::Up: return std::string(1, '\0') + static_cast<char>(platform::kScanUp);
+    case CallerKeyKind::Down: return std::string(1, '\0') + static_cast<char>(platform::kScanDown);
+    case CallerKeyKind::Left: return std::string(1, '\0') + static_cast<char>(platform::kScanLeft);
+    case CallerKeyKind::Right:
+      return std::string(1, '\0') + static_cast<char>(platform::kScanRight);
+    default: return {};
+  }
 }
 
 bool IsByte(const std::string& key, uint8_t b) {
   return key.size() == 1 && static_cast<uint8_t>(key[0]) == b;
 }
-bool Printable(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 31; }
-bool AboveAscii(const std::string& key) {
-  return !key.empty() && static_cast<uint8_t>(key[0]) > 127;
+// A character to take into the line: ASCII from 32 and CP437's letters,
+// lines and symbols up to 254 (255 is a blank that shows as nothing).
+bool Printable(const std::string& key) {
+  return key.size() == 1 && static_cast<uint8_t>(key[0]) > 31 && static_cast<uint8_t>(key[0]) < 255;
 }
 
 }  // namespace
@@ -259,8 +289,8 @@ void CheckTime(Door& door, int32_t lastActivity) {
   CheckEvents(door);
 }
 
-void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
-              int16_t background) {
+InputEnd GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
+                  int16_t background) {
   DoorState& s = door.state;
   door.local.SetCursor(door.local.Screen().cursorRow, 1);
   s.inputResult.clear();
@@ -280,36 +310,37 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
     }
     CheckEvents(door);
 
-    std::string callerKey;
+    CallerKey caller;
     if (s.localMode == 0) {
       if (door.line.NoCarrier() != 0) CarrierLost(door);
-      uint8_t b = NextCallerByte(door);
+      caller = NextCallerKey(door);
       CheckEvents(door);
-      if (b != 0) callerKey.assign(1, static_cast<char>(b));
     }
-    const int16_t callerCode = DecodeKey(door, callerKey);
+    const std::string callerKey = CallerKeyText(caller);
+    DecodeKey(door, callerKey);
     const std::string localKey = keyboardQuiet ? std::string() : door.keyboard.ReadKey();
     keyboardQuiet = false;
 
-    if (const char* word = ArrowFor(callerCode)) {
-      s.inputResult = word;
+    std::optional<InputEnd> end;
+    if (const ArrowWord* arrow = ArrowFor(caller.kind)) {
+      s.inputResult = arrow->word;
       FinishInput(door);
-      return;
-    }
-    if ((IsByte(callerKey, 8) || IsByte(localKey, 8)) && !s.inputResult.empty()) {
+      end = arrow->end;
+    } else if ((IsByte(callerKey, 8) || IsByte(localKey, 8)) && !s.inputResult.empty()) {
       Backspace(door);
     } else if (IsByte(callerKey, 13) || IsByte(localKey, 13)) {
       FinishInput(door);
-      return;
+      end = InputEnd::Enter;
     } else if (Printable(callerKey) || Printable(localKey)) {
-      if (!AboveAscii(callerKey) && !AboveAscii(localKey)) {
-        // Both printable in one pass: the sysop's key wins.
-        const std::string& key = Printable(localKey) ? localKey : callerKey;
-        if (Labelled(110, [&] { return Accept(door, key, foreground, background, now); })) return;
+      // Both printable in one pass: the sysop's key wins.
+      const std::string& key = Printable(localKey) ? localKey : callerKey;
+      if (Labelled(110, [&] { return Accept(door, key, foreground, background, now); })) {
+        end = InputEnd::Wrapped;
+      } else {
         CheckEvents(door);
         if (maxLength > 0 && static_cast<int>(s.inputResult.size()) >= maxLength) {
           FinishInput(door);
-          return;
+          end = InputEnd::Full;
         }
       }
     }
@@ -318,12 +349,17 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
     if (!localKey.empty()) {
       s.lastActivitySecond = SecondsOfDay(door);
       DecodeKey(door, localKey);
-      if (SysopKey(door, s.lastScanCode) == SysopKeyOutcome::EndInput) return;
+      // A sysop key in the pass that ended the input still acts; the
+      // caller's input is kept unless the key ends the input itself.
+      const std::string ended = s.inputResult;
+      if (SysopKey(door, s.lastScanCode) == SysopKeyOutcome::EndInput) return InputEnd::SysopEscape;
+      if (end) s.inputResult = ended;
       CheckEvents(door);
     }
+    if (end) return *end;
     if (timeLimit != 0 && Elapsed(now, inputStart) > std::abs(timeLimit)) {
       s.inputResult = "-1";
-      return;
+      return InputEnd::TimedOut;
     }
     if (callerKey.empty() && localKey.empty()) {
       keyboardQuiet = WaitForSomething(door, now, inputStart, timeLimit);

@@ -254,11 +254,12 @@ TEST(ClearToEndOfLine, BottomRowToAnAnsiColourCaller) {
   EXPECT_EQ(d.state.cursorColumn, 1);
 }
 
-TEST(ClearToEndOfLine, CallerWithoutAnsiStillGetsTheErase) {
+TEST(ClearToEndOfLine, CallerWithoutAnsiGetsNoSequence) {
   ScreenDoor d;
   d.state.ansiDetected = 0;
   ClearToEndOfLine(d.door, 10, 5, 2);
-  EXPECT_EQ(d.line.sent, "\x1b[1;37;42m\x1b[0K");
+  EXPECT_EQ(d.line.sent, "");
+  EXPECT_EQ(d.state.cursorRow, 10);
 }
 
 TEST(ClearToEndOfLine, OutsideTheTextAreaDoesNothing) {
