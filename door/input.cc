@@ -26,6 +26,9 @@ namespace lintel {
 namespace {
 
 constexpr int32_t kSecondsPerDay = 86'400;
+
+// A line edited with echo, or one key read without echo or line end.
+enum class KeyMode { Line, OneKey };
 constexpr int kRightMargin = 80;
 
 // A difference of two seconds-of-day readings; a period that spans
@@ -35,21 +38,56 @@ int32_t Elapsed(int32_t now, int32_t since) {
   return d < 0 ? d + kSecondsPerDay : d;
 }
 
-struct ArrowWord {
+// The caller's extended keys: the arrows end any input with their word;
+// the editing keys only a one-key read.
+struct ExtendedKey {
   CallerKeyKind kind;
+  uint8_t scan;
   const char* word;
   InputEnd end;
+  bool endsALine;
 };
-constexpr std::array<ArrowWord, 4> kArrowWords{{
-    {.kind = CallerKeyKind::Up, .word = "UP", .end = InputEnd::Up},
-    {.kind = CallerKeyKind::Down, .word = "DOWN", .end = InputEnd::Down},
-    {.kind = CallerKeyKind::Left, .word = "LEFT", .end = InputEnd::Left},
-    {.kind = CallerKeyKind::Right, .word = "RIGHT", .end = InputEnd::Right},
+constexpr std::array<ExtendedKey, 7> kExtendedKeys{{
+    {.kind = CallerKeyKind::Up,
+     .scan = platform::kScanUp,
+     .word = "UP",
+     .end = InputEnd::Up,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Down,
+     .scan = platform::kScanDown,
+     .word = "DOWN",
+     .end = InputEnd::Down,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Left,
+     .scan = platform::kScanLeft,
+     .word = "LEFT",
+     .end = InputEnd::Left,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Right,
+     .scan = platform::kScanRight,
+     .word = "RIGHT",
+     .end = InputEnd::Right,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Home,
+     .scan = 71,
+     .word = "HOME",
+     .end = InputEnd::Home,
+     .endsALine = false},
+    {.kind = CallerKeyKind::End,
+     .scan = 79,
+     .word = "END",
+     .end = InputEnd::End,
+     .endsALine = false},
+    {.kind = CallerKeyKind::Delete,
+     .scan = 83,
+     .word = "DELETE",
+     .end = InputEnd::Delete,
+     .endsALine = false},
 }};
 
-const ArrowWord* ArrowFor(CallerKeyKind kind) {
-  for (const ArrowWord& a : kArrowWords) {
-    if (kind == a.kind) return &a;
+const ExtendedKey* ExtendedKeyFor(CallerKeyKind kind, KeyMode mode) {
+  for (const ExtendedKey& k : kExtendedKeys) {
+    if (kind == k.kind && (k.endsALine || mode == KeyMode::OneKey)) return &k;
   }
   return nullptr;
 }
@@ -173,19 +211,14 @@ void FinishInput(Door& door) {
 }
 
 // A caller's key that no rule of the loop acts on: a byte inside a
-// sequence, an editing key the loop has no use for, the controls other
+// sequence, an editing key the mode has no use for, the controls other
 // than Backspace and Enter, 255, and Backspace with nothing to erase.
-bool IgnoredKey(const CallerKey& k, bool nothingTyped) {
-  switch (k.kind) {
-    case CallerKeyKind::Byte:
-      if (k.byte == 8) return nothingTyped;
-      return k.byte != 13 && (k.byte < 32 || k.byte == 255);
-    case CallerKeyKind::Up:
-    case CallerKeyKind::Down:
-    case CallerKeyKind::Left:
-    case CallerKeyKind::Right: return false;
-    default: return true;
+bool IgnoredKey(const CallerKey& k, KeyMode mode, bool nothingTyped) {
+  if (k.kind == CallerKeyKind::Byte) {
+    if (k.byte == 8) return mode == KeyMode::Line && nothingTyped;
+    return k.byte != 13 && (k.byte < 32 || k.byte == 255);
   }
+  return ExtendedKeyFor(k.kind, mode) == nullptr;
 }
 
 // The caller's key for this pass. A run of ignored keys is dropped in one
@@ -193,7 +226,7 @@ bool IgnoredKey(const CallerKey& k, bool nothingTyped) {
 // costs a pass per buffer rather than per byte. The carrier look of the
 // pass has just filled the driver's buffer, so a NUL (a key's prefix) is
 // told from no byte by what the buffer holds.
-CallerKey NextCallerKey(Door& door) {
+CallerKey NextCallerKey(Door& door, KeyMode mode) {
   const bool nothingTyped = door.state.inputResult.empty();
   CallerKey key;
   if (!door.line.HasBufferedInput()) {
@@ -201,24 +234,20 @@ CallerKey NextCallerKey(Door& door) {
     if (b == 0) return key;
     key = door.callerKeys.Feed(b);
   }
-  while (IgnoredKey(key, nothingTyped) && door.line.HasBufferedInput()) {
+  while (IgnoredKey(key, mode, nothingTyped) && door.line.HasBufferedInput()) {
     key = door.callerKeys.Feed(door.line.ReadByte());
   }
   return key;
 }
 
 // The caller's key as the key text the rest of the loop reads: the
-// character, or NUL and the PC scan code for an arrow.
+// character, or NUL and the PC scan code for an extended key.
 std::string CallerKeyText(const CallerKey& k) {
-  switch (k.kind) {
-    case CallerKeyKind::Byte: return std::string(1, static_cast<char>(k.byte));
-    case CallerKeyKind::Up: return std::string(1, '\0') + static_cast<char>(platform::kScanUp);
-    case CallerKeyKind::Down: return std::string(1, '\0') + static_cast<char>(platform::kScanDown);
-    case CallerKeyKind::Left: return std::string(1, '\0') + static_cast<char>(platform::kScanLeft);
-    case CallerKeyKind::Right:
-      return std::string(1, '\0') + static_cast<char>(platform::kScanRight);
-    default: return {};
+  if (k.kind == CallerKeyKind::Byte) return std::string(1, static_cast<char>(k.byte));
+  for (const ExtendedKey& e : kExtendedKeys) {
+    if (k.kind == e.kind) return std::string(1, '\0') + static_cast<char>(e.scan);
   }
+  return {};
 }
 
 bool IsByte(const std::string& key, uint8_t b) {
@@ -289,8 +318,10 @@ void CheckTime(Door& door, int32_t lastActivity) {
   CheckEvents(door);
 }
 
-InputEnd GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
-                  int16_t background) {
+namespace {
+
+InputEnd InputLoop(Door& door, KeyMode mode, int16_t maxLength, int32_t timeLimit,
+                   int16_t foreground, int16_t background) {
   DoorState& s = door.state;
   door.local.SetCursor(door.local.Screen().cursorRow, 1);
   s.inputResult.clear();
@@ -313,7 +344,7 @@ InputEnd GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t fore
     CallerKey caller;
     if (s.localMode == 0) {
       if (door.line.NoCarrier() != 0) CarrierLost(door);
-      caller = NextCallerKey(door);
+      caller = NextCallerKey(door, mode);
       CheckEvents(door);
     }
     const std::string callerKey = CallerKeyText(caller);
@@ -322,19 +353,28 @@ InputEnd GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t fore
     keyboardQuiet = false;
 
     std::optional<InputEnd> end;
-    if (const ArrowWord* arrow = ArrowFor(caller.kind)) {
-      s.inputResult = arrow->word;
-      FinishInput(door);
-      end = arrow->end;
+    const bool line = mode == KeyMode::Line;
+    if (const ExtendedKey* extended = ExtendedKeyFor(caller.kind, mode)) {
+      s.inputResult = extended->word;
+      if (line) FinishInput(door);
+      end = extended->end;
+    } else if (!line && (IsByte(callerKey, 8) || IsByte(localKey, 8))) {
+      s.lastActivitySecond = now;
+      s.inputResult = "\b";
+      end = InputEnd::Backspace;
     } else if ((IsByte(callerKey, 8) || IsByte(localKey, 8)) && !s.inputResult.empty()) {
       Backspace(door);
     } else if (IsByte(callerKey, 13) || IsByte(localKey, 13)) {
-      FinishInput(door);
+      if (line) FinishInput(door);
       end = InputEnd::Enter;
     } else if (Printable(callerKey) || Printable(localKey)) {
       // Both printable in one pass: the sysop's key wins.
       const std::string& key = Printable(localKey) ? localKey : callerKey;
-      if (Labelled(110, [&] { return Accept(door, key, foreground, background, now); })) {
+      if (!line) {
+        s.lastActivitySecond = now;
+        s.inputResult = key;
+        end = InputEnd::Full;
+      } else if (Labelled(110, [&] { return Accept(door, key, foreground, background, now); })) {
         end = InputEnd::Wrapped;
       } else {
         CheckEvents(door);
@@ -365,6 +405,17 @@ InputEnd GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t fore
       keyboardQuiet = WaitForSomething(door, now, inputStart, timeLimit);
     }
   }
+}
+
+}  // namespace
+
+InputEnd GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
+                  int16_t background) {
+  return InputLoop(door, KeyMode::Line, maxLength, timeLimit, foreground, background);
+}
+
+InputEnd ReadKey(Door& door, int32_t timeLimit) {
+  return InputLoop(door, KeyMode::OneKey, 1, timeLimit, 0, 0);
 }
 
 }  // namespace lintel

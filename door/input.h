@@ -26,6 +26,12 @@ enum class InputEnd : uint8_t {
   Right,
   TimedOut,     // timeLimit seconds passed: inputResult is "-1"
   SysopEscape,  // the sysop's Escape during chat: inputResult is ESC
+  // Only from ReadKey: the caller's editing keys ("HOME", "END", "DELETE")
+  // and a backspace (BS), from the caller's Backspace or DEL or the sysop's.
+  Home,
+  End,
+  Delete,
+  Backspace,
 };
 
 // True for the endings whose inputResult is text the caller typed.
@@ -43,6 +49,12 @@ constexpr bool TypedText(InputEnd end) {
 // wrap or a time-out ends the line on both screens.
 InputEnd GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
                   int16_t background);
+
+// One key, neither echoed nor followed by a line end, with every other rule
+// of GetInput: a character is Full with the character in inputResult,
+// ENTER is Enter with "", and the arrows, the editing keys and a backspace
+// as InputEnd says. timeLimit as for GetInput.
+InputEnd ReadKey(Door& door, int32_t timeLimit);
 
 // The keyboard timeout in force, in seconds: the test hook's when set, else
 // keyboardTimeout, which below 60 is taken as 300. A send that the line

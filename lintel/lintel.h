@@ -20,6 +20,8 @@
 #include "door/shell.h"
 #include "door/shutdown.h"
 #include "door/startup.h"
+#include "lintel/output.h"
+#include "lintel/questions.h"
 #include "platform/line/charset.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"

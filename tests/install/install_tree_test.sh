@@ -47,6 +47,7 @@ trap 'rm -rf "$prefix" "$expected"' EXIT
   for f in README.md LICENSE CHANGELOG.md docs/plea-screen.png docs/toolkit.md; do echo "$doc/$f"; done
   (cd "$source" && find examples -type f) | sed "s|^|$doc/|"
   for lib in os line keys console base screen dropfile door; do echo "lib/liblintel_$lib.a"; done
+  echo lib/liblintel.a
   for f in LintelConfig LintelConfigVersion LintelTargets "LintelTargets-$config"; do
     echo "lib/cmake/Lintel/$f.cmake"
   done

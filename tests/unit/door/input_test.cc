@@ -95,6 +95,38 @@ TEST_F(InputTest, TheEndingTellsArrowsAndTimeOutsFromTypedText) {
   }
 }
 
+// ReadKey: one key of either side, nothing echoed and no line end.
+TEST_F(InputTest, ReadKeyTakesOneKeyWithoutEcho) {
+  struct OneKeyCase {
+    const char* name;
+    std::string callerBytes;
+    InputEnd end;
+    std::string result;
+  };
+  const OneKeyCase cases[] = {
+      {"a letter", "H", InputEnd::Full, "H"},
+      {"ENTER", "\r", InputEnd::Enter, ""},
+      {"DEL", "\x7f", InputEnd::Backspace, "\b"},
+      {"backspace", "\b", InputEnd::Backspace, "\b"},
+      {"delete", "\x1b[3~", InputEnd::Delete, "DELETE"},
+      {"home, doorway form", std::string("\0G", 2), InputEnd::Home, "HOME"},
+      {"end", "\x1bOF", InputEnd::End, "END"},
+      {"an arrow", "\x1b[D", InputEnd::Left, "LEFT"},
+      {"a CP437 letter", "\x82", InputEnd::Full, "\x82"},
+      {"controls are passed over", "\x01\x02y", InputEnd::Full, "y"},
+  };
+  for (const OneKeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.line.incoming.clear();
+    f.line.sent.clear();
+    f.line.Type(c.callerBytes);
+    EXPECT_EQ(ReadKey(door, 0), c.end);
+    EXPECT_EQ(f.state.inputResult, c.result);
+    EXPECT_EQ(f.line.sent, "") << "nothing is echoed";
+  }
+  EXPECT_EQ(ReadKey(door, 3), InputEnd::TimedOut);
+}
+
 // A sequence or a doorway key split across reads, or across two inputs,
 // decodes the same; a terminal's CR NUL line end leaves no prefix behind.
 TEST_F(InputTest, KeysSplitAcrossInputsDecodeTheSame) {

@@ -71,6 +71,8 @@ const ShowCase kShowCases[] = {
      .columnAfter = 4},
     {.name = "RawTextOnce", .text = "@A@", .rawTextOnce = 1,
      .sent = "\x1b[1;1f\x1b[0;37;40m@A@\x1b[0m", .columnAfter = 4},
+    {.name = "RawTextOnceKeepsPrefixes", .text = "5%}*@", .rawTextOnce = 1,
+     .sent = "\x1b[1;1f\x1b[0;37;40m5%}*@\x1b[0m", .columnAfter = 6},
     {.name = "Background", .text = "x", .foreground = 15, .background = 4,
      .sent = "\x1b[1;1f\x1b[1;37;41mx\x1b[0m", .columnAfter = 2},
     {.name = "ColoursOutOfRange", .text = "x", .foreground = 20, .background = 9,
