@@ -3,7 +3,9 @@
 // runs too, reads the clock for itself, and a local key stamps the activity
 // with a reading of its own. Between passes the loop sleeps in the kernel
 // until a byte, a key, a signal or the next moment a rule can fire (a
-// status refresh second, a time-out, a refresh window).
+// status refresh second, a time-out, a refresh window). The caller's bytes
+// become keys through the door's CallerKeyDecoder; ReadKey is the same loop
+// taking one key without echo.
 // Labels: 110 echo, 120 word wrap, 150 CheckTime, 160 refresh.
 #include "door/input.h"
 
@@ -391,9 +393,10 @@ InputEnd InputLoop(Door& door, KeyMode mode, int16_t maxLength, int32_t timeLimi
       DecodeKey(door, localKey);
       // A sysop key in the pass that ended the input still acts; the
       // caller's input is kept unless the key ends the input itself.
-      const std::string ended = s.inputResult;
+      std::string ended;
+      if (end) ended = s.inputResult;
       if (SysopKey(door, s.lastScanCode) == SysopKeyOutcome::EndInput) return InputEnd::SysopEscape;
-      if (end) s.inputResult = ended;
+      if (end) s.inputResult = std::move(ended);
       CheckEvents(door);
     }
     if (end) return *end;
