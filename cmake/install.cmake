@@ -4,7 +4,8 @@
 # (bin/, share/man/man1/, share/doc/beckon/). lintel: the toolkit for door
 # authors: the static libraries, the public headers under include/lintel/,
 # the CMake package (find_package(Lintel) gives Lintel::lintel), the
-# pkg-config file lintel.pc, docs/toolkit.md and the example door.
+# pkg-config file lintel.pc, docs/toolkit.md, the example doors and the
+# example node.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -21,9 +22,12 @@ install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT
 # like the rest: a sysop copies them and makes the copy executable.
 set(doc_permissions FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples ${doc_permissions}
-        COMPONENT beckon PATTERN hello-door EXCLUDE)
-install(DIRECTORY examples/hello-door DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        ${doc_permissions} COMPONENT lintel)
+        COMPONENT beckon PATTERN hello-door EXCLUDE PATTERN oneliners EXCLUDE)
+# The example doors and the example node they run in, for door authors.
+foreach(example hello-door oneliners node)
+  install(DIRECTORY examples/${example} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+          ${doc_permissions} COMPONENT lintel)
+endforeach()
 install(FILES docs/toolkit.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT lintel)
 
 # The toolkit's libraries, exported as Lintel::<folder> (Lintel::door,

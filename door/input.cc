@@ -3,13 +3,16 @@
 // runs too, reads the clock for itself, and a local key stamps the activity
 // with a reading of its own. Between passes the loop sleeps in the kernel
 // until a byte, a key, a signal or the next moment a rule can fire (a
-// status refresh second, a time-out, a refresh window).
+// status refresh second, a time-out, a refresh window). The caller's bytes
+// become keys through the door's CallerKeyDecoder; ReadKey is the same loop
+// taking one key without echo.
 // Labels: 110 echo, 120 word wrap, 150 CheckTime, 160 refresh.
 #include "door/input.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
@@ -25,6 +28,9 @@ namespace lintel {
 namespace {
 
 constexpr int32_t kSecondsPerDay = 86'400;
+
+// A line edited with echo, or one key read without echo or line end.
+enum class KeyMode { Line, OneKey };
 constexpr int kRightMargin = 80;
 
 // A difference of two seconds-of-day readings; a period that spans
@@ -34,23 +40,56 @@ int32_t Elapsed(int32_t now, int32_t since) {
   return d < 0 ? d + kSecondsPerDay : d;
 }
 
-struct ArrowWord {
-  int16_t code;
-  int16_t scan;
+// The caller's extended keys: the arrows end any input with their word;
+// the editing keys only a one-key read.
+struct ExtendedKey {
+  CallerKeyKind kind;
+  uint8_t scan;
   const char* word;
+  InputEnd end;
+  bool endsALine;
 };
-// The caller's code is one byte, so the scan codes alone (H, P, K and M)
-// are what arrive as arrows.
-constexpr std::array<ArrowWord, 4> kArrowWords{{
-    {.code = platform::kScanUp, .scan = ExtendedKeyCode(platform::kScanUp), .word = "UP"},
-    {.code = platform::kScanDown, .scan = ExtendedKeyCode(platform::kScanDown), .word = "DOWN"},
-    {.code = platform::kScanLeft, .scan = ExtendedKeyCode(platform::kScanLeft), .word = "LEFT"},
-    {.code = platform::kScanRight, .scan = ExtendedKeyCode(platform::kScanRight), .word = "RIGHT"},
+constexpr std::array<ExtendedKey, 7> kExtendedKeys{{
+    {.kind = CallerKeyKind::Up,
+     .scan = platform::kScanUp,
+     .word = "UP",
+     .end = InputEnd::Up,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Down,
+     .scan = platform::kScanDown,
+     .word = "DOWN",
+     .end = InputEnd::Down,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Left,
+     .scan = platform::kScanLeft,
+     .word = "LEFT",
+     .end = InputEnd::Left,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Right,
+     .scan = platform::kScanRight,
+     .word = "RIGHT",
+     .end = InputEnd::Right,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Home,
+     .scan = 71,
+     .word = "HOME",
+     .end = InputEnd::Home,
+     .endsALine = false},
+    {.kind = CallerKeyKind::End,
+     .scan = 79,
+     .word = "END",
+     .end = InputEnd::End,
+     .endsALine = false},
+    {.kind = CallerKeyKind::Delete,
+     .scan = 83,
+     .word = "DELETE",
+     .end = InputEnd::Delete,
+     .endsALine = false},
 }};
 
-const char* ArrowFor(int16_t code) {
-  for (const ArrowWord& a : kArrowWords) {
-    if (code == a.code || code == a.scan) return a.word;
+const ExtendedKey* ExtendedKeyFor(CallerKeyKind kind, KeyMode mode) {
+  for (const ExtendedKey& k : kExtendedKeys) {
+    if (kind == k.kind && (k.endsALine || mode == KeyMode::OneKey)) return &k;
   }
   return nullptr;
 }
@@ -173,31 +212,53 @@ void FinishInput(Door& door) {
   NewLines(door, 1);
 }
 
-// A caller's byte that no rule of the loop acts on: NUL (no key), the
-// controls other than Backspace and Enter, anything above ASCII, and
-// Backspace with nothing to erase.
-bool IgnoredByte(uint8_t b, bool nothingTyped) {
-  if (b == 8) return nothingTyped;
-  return b != 13 && (b < 32 || b > 127);
+// A caller's key that no rule of the loop acts on: a byte inside a
+// sequence, an editing key the mode has no use for, the controls other
+// than Backspace and Enter, 255, and Backspace with nothing to erase.
+bool IgnoredKey(const CallerKey& k, KeyMode mode, bool nothingTyped) {
+  if (k.kind == CallerKeyKind::Byte) {
+    if (k.byte == 8) return mode == KeyMode::Line && nothingTyped;
+    return k.byte != 13 && (k.byte < 32 || k.byte == 255);
+  }
+  return ExtendedKeyFor(k.kind, mode) == nullptr;
 }
 
-// The caller's byte for this pass. A run of ignored bytes is dropped in one
+// The caller's key for this pass. A run of ignored keys is dropped in one
 // pass, as far as the driver has them, so a caller sending nothing else
-// costs a pass per buffer rather than per byte; the pass sees the byte that
-// ends the run.
-uint8_t NextCallerByte(Door& door) {
+// costs a pass per buffer rather than per byte. The carrier look of the
+// pass has just filled the driver's buffer, so a NUL (a key's prefix) is
+// told from no byte by what the buffer holds.
+CallerKey NextCallerKey(Door& door, KeyMode mode) {
   const bool nothingTyped = door.state.inputResult.empty();
-  uint8_t b = door.line.ReadByte();
-  while (IgnoredByte(b, nothingTyped) && door.line.HasBufferedInput()) b = door.line.ReadByte();
-  return b;
+  CallerKey key;
+  if (!door.line.HasBufferedInput()) {
+    const uint8_t b = door.line.ReadByte();
+    if (b == 0) return key;
+    key = door.callerKeys.Feed(b);
+  }
+  while (IgnoredKey(key, mode, nothingTyped) && door.line.HasBufferedInput()) {
+    key = door.callerKeys.Feed(door.line.ReadByte());
+  }
+  return key;
+}
+
+// The caller's key as the key text the rest of the loop reads: the
+// character, or NUL and the PC scan code for an extended key.
+std::string CallerKeyText(const CallerKey& k) {
+  if (k.kind == CallerKeyKind::Byte) return std::string(1, static_cast<char>(k.byte));
+  for (const ExtendedKey& e : kExtendedKeys) {
+    if (k.kind == e.kind) return std::string(1, '\0') + static_cast<char>(e.scan);
+  }
+  return {};
 }
 
 bool IsByte(const std::string& key, uint8_t b) {
   return key.size() == 1 && static_cast<uint8_t>(key[0]) == b;
 }
-bool Printable(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 31; }
-bool AboveAscii(const std::string& key) {
-  return !key.empty() && static_cast<uint8_t>(key[0]) > 127;
+// A character to take into the line: ASCII from 32 and CP437's letters,
+// lines and symbols up to 254 (255 is a blank that shows as nothing).
+bool Printable(const std::string& key) {
+  return key.size() == 1 && static_cast<uint8_t>(key[0]) > 31 && static_cast<uint8_t>(key[0]) < 255;
 }
 
 }  // namespace
@@ -259,8 +320,10 @@ void CheckTime(Door& door, int32_t lastActivity) {
   CheckEvents(door);
 }
 
-void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
-              int16_t background) {
+namespace {
+
+InputEnd InputLoop(Door& door, KeyMode mode, int16_t maxLength, int32_t timeLimit,
+                   int16_t foreground, int16_t background) {
   DoorState& s = door.state;
   door.local.SetCursor(door.local.Screen().cursorRow, 1);
   s.inputResult.clear();
@@ -280,36 +343,46 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
     }
     CheckEvents(door);
 
-    std::string callerKey;
+    CallerKey caller;
     if (s.localMode == 0) {
       if (door.line.NoCarrier() != 0) CarrierLost(door);
-      uint8_t b = NextCallerByte(door);
+      caller = NextCallerKey(door, mode);
       CheckEvents(door);
-      if (b != 0) callerKey.assign(1, static_cast<char>(b));
     }
-    const int16_t callerCode = DecodeKey(door, callerKey);
+    const std::string callerKey = CallerKeyText(caller);
+    DecodeKey(door, callerKey);
     const std::string localKey = keyboardQuiet ? std::string() : door.keyboard.ReadKey();
     keyboardQuiet = false;
 
-    if (const char* word = ArrowFor(callerCode)) {
-      s.inputResult = word;
-      FinishInput(door);
-      return;
-    }
-    if ((IsByte(callerKey, 8) || IsByte(localKey, 8)) && !s.inputResult.empty()) {
+    std::optional<InputEnd> end;
+    const bool line = mode == KeyMode::Line;
+    if (const ExtendedKey* extended = ExtendedKeyFor(caller.kind, mode)) {
+      s.inputResult = extended->word;
+      if (line) FinishInput(door);
+      end = extended->end;
+    } else if (!line && (IsByte(callerKey, 8) || IsByte(localKey, 8))) {
+      s.lastActivitySecond = now;
+      s.inputResult = "\b";
+      end = InputEnd::Backspace;
+    } else if ((IsByte(callerKey, 8) || IsByte(localKey, 8)) && !s.inputResult.empty()) {
       Backspace(door);
     } else if (IsByte(callerKey, 13) || IsByte(localKey, 13)) {
-      FinishInput(door);
-      return;
+      if (line) FinishInput(door);
+      end = InputEnd::Enter;
     } else if (Printable(callerKey) || Printable(localKey)) {
-      if (!AboveAscii(callerKey) && !AboveAscii(localKey)) {
-        // Both printable in one pass: the sysop's key wins.
-        const std::string& key = Printable(localKey) ? localKey : callerKey;
-        if (Labelled(110, [&] { return Accept(door, key, foreground, background, now); })) return;
+      // Both printable in one pass: the sysop's key wins.
+      const std::string& key = Printable(localKey) ? localKey : callerKey;
+      if (!line) {
+        s.lastActivitySecond = now;
+        s.inputResult = key;
+        end = InputEnd::Full;
+      } else if (Labelled(110, [&] { return Accept(door, key, foreground, background, now); })) {
+        end = InputEnd::Wrapped;
+      } else {
         CheckEvents(door);
         if (maxLength > 0 && static_cast<int>(s.inputResult.size()) >= maxLength) {
           FinishInput(door);
-          return;
+          end = InputEnd::Full;
         }
       }
     }
@@ -318,17 +391,34 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
     if (!localKey.empty()) {
       s.lastActivitySecond = SecondsOfDay(door);
       DecodeKey(door, localKey);
-      if (SysopKey(door, s.lastScanCode) == SysopKeyOutcome::EndInput) return;
+      // A sysop key in the pass that ended the input still acts; the
+      // caller's input is kept unless the key ends the input itself.
+      std::string ended;
+      if (end) ended = s.inputResult;
+      if (SysopKey(door, s.lastScanCode) == SysopKeyOutcome::EndInput) return InputEnd::SysopEscape;
+      if (end) s.inputResult = std::move(ended);
       CheckEvents(door);
     }
+    if (end) return *end;
     if (timeLimit != 0 && Elapsed(now, inputStart) > std::abs(timeLimit)) {
       s.inputResult = "-1";
-      return;
+      return InputEnd::TimedOut;
     }
     if (callerKey.empty() && localKey.empty()) {
       keyboardQuiet = WaitForSomething(door, now, inputStart, timeLimit);
     }
   }
+}
+
+}  // namespace
+
+InputEnd GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
+                  int16_t background) {
+  return InputLoop(door, KeyMode::Line, maxLength, timeLimit, foreground, background);
+}
+
+InputEnd ReadKey(Door& door, int32_t timeLimit) {
+  return InputLoop(door, KeyMode::OneKey, 1, timeLimit, 0, 0);
 }
 
 }  // namespace lintel

@@ -148,6 +148,8 @@ int16_t ColumnWithin(size_t value, int lo, int hi) {
 
 }  // namespace
 
+int16_t ColourCodeColour(char c) { return CodeColour(c); }
+
 AnsiParts AnsiColourParts(Door& door, int16_t foreground, int16_t background) {
   AnsiParts parts;
   parts.foreground.push_back(kEsc);
@@ -174,7 +176,9 @@ void ShowText(Door& door, std::string& text, int16_t foreground, int16_t backgro
 
     std::string coloured = AnsiColourParts(door, foreground, background).Joined() + text;
     if (blink != 0) ApplyBlink(door, coloured, foreground, background);
-    std::string plain = PlainText(text);
+    // A text shown as it stands keeps its prefixes too, for a caller
+    // without colour and for the tracked column alike.
+    std::string plain = s.rawTextOnce == 0 ? PlainText(text) : text;
 
     if (s.rawTextOnce == 0) {
       size_t open = 0, close = 0;

@@ -75,7 +75,10 @@ def main():
         text = open(os.path.join(root, path), encoding="utf-8", errors="replace").read()
         source = folder_of(path)
         for target in INCLUDE.findall(text):
-            if not os.path.exists(os.path.join(root, target)):
+            # An example door is built outside the tree: its own headers sit beside it.
+            beside = path.startswith("examples/") and os.path.exists(
+                os.path.join(root, os.path.dirname(path), target))
+            if not os.path.exists(os.path.join(root, target)) and not beside:
                 errors.append(f"{path}: includes {target}, which is not a path from the root")
                 continue
             if source is None:

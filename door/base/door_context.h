@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "door/base/caller_keys.h"
 #include "door/base/door_state.h"
 #include "door/base/text_record_file.h"
 #include "platform/console/local_screen.h"
@@ -48,6 +49,8 @@ struct Door {
   // Called once start-up knows whether the call is local and which line it
   // uses, so the program can decide where the sysop's screen is.
   std::function<void(Door&)> lineDecided;
+  // The caller's keys, decoded across reads and inputs.
+  CallerKeyDecoder callerKeys;
   // Depth guard: CarrierLost is running, so a further carrier loss leads to the same ending.
   bool carrierLostRunning = false;
 };

@@ -3,7 +3,8 @@
 # program (which runs and reports the project's version), the manual page,
 # the documentation (the sysop's manual as README) and every example file
 # unchanged and readable, the toolkit's libraries, its CMake package and
-# lintel.pc, its public headers unchanged, and nothing else.
+# lintel.pc, its public headers unchanged and free of macros and of
+# namespaces other than lintel, and nothing else.
 # Usage: install_tree_test.sh BUILD SOURCE VERSION [BUILD_TYPE].
 set -eu
 build="$1"
@@ -47,6 +48,7 @@ trap 'rm -rf "$prefix" "$expected"' EXIT
   for f in README LICENSE CHANGELOG.md docs/toolkit.md; do echo "$doc/$f"; done
   (cd "$source" && find examples -type f) | sed "s|^|$doc/|"
   for lib in os line keys console base screen dropfile door; do echo "lib/liblintel_$lib.a"; done
+  echo lib/liblintel.a
   for f in LintelConfig LintelConfigVersion LintelTargets "LintelTargets-$config"; do
     echo "lib/cmake/Lintel/$f.cmake"
   done
@@ -78,6 +80,12 @@ for header in $headers; do
   installed="$prefix/include/lintel/${header#lintel/}"
   [ -f "$installed" ] || continue
   cmp -s "$source/$header" "$installed" || fail "include/lintel/${header#lintel/} differs from $header"
+  # A door's own code shares the headers' scope: they bring no macros and
+  # nothing outside namespace lintel.
+  grep -qE '^[[:space:]]*#[[:space:]]*(define|undef|if)' "$installed" &&
+    fail "include/lintel/${header#lintel/} defines or tests a macro"
+  grep -E '^[[:space:]]*namespace[[:space:]]' "$installed" | grep -qvE 'namespace lintel(::[a-z]+)? \{' &&
+    fail "include/lintel/${header#lintel/} opens a namespace other than lintel"
 done
 grep -qx "prefix=$prefix" "$prefix/lib/pkgconfig/lintel.pc" || fail "lintel.pc does not name the prefix $prefix"
 grep -qx "Version: $version" "$prefix/lib/pkgconfig/lintel.pc" || fail "lintel.pc is not version $version"

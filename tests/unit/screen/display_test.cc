@@ -70,6 +70,8 @@ const ShowCase kShowCases[] = {
      .columnAfter = 4},
     {.name = "RawTextOnce", .text = "@A@", .rawTextOnce = 1,
      .sent = "\x1b[1;1f\x1b[0;37;40m@A@\x1b[0m", .columnAfter = 4},
+    {.name = "RawTextOnceKeepsPrefixes", .text = "5%}*@", .rawTextOnce = 1,
+     .sent = "\x1b[1;1f\x1b[0;37;40m5%}*@\x1b[0m", .columnAfter = 6},
     {.name = "Background", .text = "x", .foreground = 15, .background = 4,
      .sent = "\x1b[1;1f\x1b[1;37;41mx\x1b[0m", .columnAfter = 2},
     {.name = "ColoursOutOfRange", .text = "x", .foreground = 20, .background = 9,
@@ -252,11 +254,12 @@ TEST(ClearToEndOfLine, BottomRowToAnAnsiColourCaller) {
   EXPECT_EQ(d.state.cursorColumn, 1);
 }
 
-TEST(ClearToEndOfLine, CallerWithoutAnsiStillGetsTheErase) {
+TEST(ClearToEndOfLine, CallerWithoutAnsiGetsNoSequence) {
   ScreenDoor d;
   d.state.ansiDetected = 0;
   ClearToEndOfLine(d.door, 10, 5, 2);
-  EXPECT_EQ(d.line.sent, "\x1b[1;37;42m\x1b[0K");
+  EXPECT_EQ(d.line.sent, "");
+  EXPECT_EQ(d.state.cursorRow, 10);
 }
 
 TEST(ClearToEndOfLine, OutsideTheTextAreaDoesNothing) {
