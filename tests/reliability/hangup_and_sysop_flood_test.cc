@@ -78,5 +78,31 @@ TEST(BoundedWaits, HangupSignalDuringTcpConnectEndsTheDoorAtOnce) {
       << ReadFile(node.dir / "LINTEL.ERR");
 }
 
+// Four seconds of NUL as fast as the sysop's pty takes them, then the
+// caller's ENTER: the door's memory does not follow the flood, and the
+// prompt still answers.
+TEST(BoundedWaits, FloodFromTheSysopsTerminalKeepsMemoryBoundedAndEnterIsAnswered) {
+  TestNode node("sysop-flood");
+  DoorRun run = node.Run();
+  run.sysopPty = true;
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForText("to Continue", 10'000)) << door.Caller().Text();
+  const long startKb = HwmKb(door.pid());
+  const std::string chunk(65536, '\0');
+  const auto start = Clock::now();
+  while (MsSince(start) < 4000) {
+    door.SendSysop(chunk);
+    door.Pump(1);
+  }
+  const long peakKb = HwmKb(door.pid());
+  door.Send("\r");
+  ASSERT_EQ(door.Wait(10'000), 0) << "ENTER after the flood";
+  std::printf("peak memory %ld kB (%ld kB before the flood)\n", peakKb, startKb);
+  EXPECT_GT(startKb, 0);
+  EXPECT_LT(peakKb, startKb + 2 * 1024)
+      << "memory does not grow with what the sysop's terminal sends";
+  EXPECT_EQ(node.Counts(), "1\r\n\"JOHN DOE\",1\r\n");
+}
+
 }  // namespace
 }  // namespace e2e
