@@ -1,9 +1,9 @@
-// GetInput, CheckTime and DecodeKey. A pass of GetInput takes "now" once
-// for its status refresh, its time limit and its wait; CheckTime, which chat
-// runs too, reads the clock for itself, and a local key stamps the activity
-// with a reading of its own. Between passes the loop sleeps in the kernel
-// until a byte, a key, a signal or the next moment a rule can fire (a
-// status refresh second, a time-out, a refresh window).
+// GetInput, CheckTime and DecodeKey. A pass of GetInput reads the clock
+// once, and its time checks, status refresh, activity stamps, time limit and
+// wait all judge that instant; CheckTime on its own, as chat runs it, reads
+// the clock for itself. Between passes the loop sleeps in the kernel until a
+// byte, a key, a signal or the next moment a rule can fire (a status refresh
+// second, a time-out, a refresh window).
 // Labels: 110 echo, 120 word wrap, 150 CheckTime, 160 refresh.
 #include "door/input.h"
 
@@ -64,13 +64,14 @@ int MsUntilSecond(int32_t msOfDay, int32_t ahead) {
 
 // How long the loop may sleep before one of its rules can next fire;
 // keyPendingMs is the keyboard's (a lone Escape resolving, or -1).
-int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit, int keyPendingMs) {
+int NextWakeMs(Door& door, const ClockReading& reading, int32_t inputStart, int32_t timeLimit,
+               int keyPendingMs) {
 #ifdef LINTEL_BUSY_POLL
-  (void)door, (void)now, (void)inputStart, (void)timeLimit, (void)keyPendingMs;
+  (void)door, (void)reading, (void)inputStart, (void)timeLimit, (void)keyPendingMs;
   return 0;
 #else
   const DoorState& s = door.state;
-  const int32_t ms = door.clock.MillisOfDay();
+  const int32_t now = reading.SecondsOfDay();
   // The next status refresh second is at most 30 seconds away.
   int32_t ahead = 1;
   while ((now + ahead) % 30 != 0 && (now + ahead) % 181 != 0) ++ahead;
@@ -85,7 +86,7 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit, i
     for (int32_t edge : {50, 110}) consider(edge - idle);
   }
   if (timeLimit != 0) consider(std::abs(timeLimit) + 1 - Elapsed(now, inputStart));
-  int wait = MsUntilSecond(ms, ahead);
+  int wait = MsUntilSecond(reading.msOfDay, ahead);
   if (keyPendingMs >= 0) wait = std::min(wait, keyPendingMs);
   const int carrierPoll = door.line.CarrierPollMs();
   if (carrierPoll >= 0) wait = std::min(wait, carrierPoll);
@@ -98,13 +99,13 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit, i
 // the sysop's keyboard, so the next pass can skip looking at it and the
 // caller's echo does not wait for that look; a key that comes meanwhile is
 // read a pass later, as if it had come then.
-bool WaitForSomething(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
+bool WaitForSomething(Door& door, const ClockReading& now, int32_t inputStart, int32_t timeLimit) {
   const int keyPendingMs = door.keyboard.PendingMs();
   int wait = NextWakeMs(door, now, inputStart, timeLimit, keyPendingMs);
   // The sysop's screen is drawn only while no byte of the caller waits, and
   // once output has settled, so the caller's echo never queues behind it.
   if (!door.line.HasBufferedInput()) {
-    const int presentIn = door.local.PresentWhenIdle(door.clock.MonotonicMs());
+    const int presentIn = door.local.PresentWhenIdle(now.monotonicMs);
     if (presentIn >= 0) wait = std::min(wait, presentIn);
   }
   if (wait == 0) return false;
@@ -217,10 +218,15 @@ int16_t DecodeKey(Door& door, const std::string& keyText) {
 }
 
 void CheckTime(Door& door, int32_t lastActivity) {
+  CheckTime(door, lastActivity, SecondsOfDay(door));
+}
+
+bool CheckTime(Door& door, int32_t lastActivity, int32_t now) {
   DoorState& s = door.state;
+  bool paused = false;
   Labelled(150, [&] {
-    if (lastActivity < 1) lastActivity = SecondsOfDay(door);
-    const int32_t idle = Elapsed(SecondsOfDay(door), lastActivity);
+    if (lastActivity < 1) lastActivity = now;
+    const int32_t idle = Elapsed(now, lastActivity);
     const int16_t timeout = KeyboardTimeoutSeconds(door);
     if (idle > timeout) {
       NewLines(door, 2);
@@ -248,6 +254,7 @@ void CheckTime(Door& door, int32_t lastActivity) {
       Labelled(160, [&] {
         DisarmCarrierEvent(door);
         Delay(door, 2);
+        paused = true;
         platform::OpenResult reopened = door.line.Refresh();
         if (!reopened.ok()) RaiseDoorError(reopened.errNumber, reopened.detail);
         if (door.line.NoCarrier() != 0) CarrierLost(door);
@@ -257,6 +264,7 @@ void CheckTime(Door& door, int32_t lastActivity) {
     }
   });
   CheckEvents(door);
+  return paused;
 }
 
 void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
@@ -271,8 +279,10 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
 
   bool keyboardQuiet = false;
   for (;;) {
-    CheckTime(door, s.lastActivitySecond);
-    const int32_t now = SecondsOfDay(door);
+    ClockReading reading = ReadClock(door);
+    // The line's refresh pauses the pass: the rest of it judges the time after.
+    if (CheckTime(door, s.lastActivitySecond, reading.SecondsOfDay())) reading = ReadClock(door);
+    const int32_t now = reading.SecondsOfDay();
     if (now % 30 == 0) {
       StatusUpdate(door, kStatusTimesOnly);
     } else if (now % 181 == 0) {
@@ -316,7 +326,7 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
     CheckEvents(door);
 
     if (!localKey.empty()) {
-      s.lastActivitySecond = SecondsOfDay(door);
+      s.lastActivitySecond = now;
       DecodeKey(door, localKey);
       if (SysopKey(door, s.lastScanCode) == SysopKeyOutcome::EndInput) return;
       CheckEvents(door);
@@ -326,7 +336,7 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
       return;
     }
     if (callerKey.empty() && localKey.empty()) {
-      keyboardQuiet = WaitForSomething(door, now, inputStart, timeLimit);
+      keyboardQuiet = WaitForSomething(door, reading, inputStart, timeLimit);
     }
   }
 }
