@@ -1,11 +1,11 @@
-// GetInput, CheckTime and DecodeKey. A pass of GetInput takes "now" once
-// for its status refresh, its time limit and its wait; CheckTime, which chat
-// runs too, reads the clock for itself, and a local key stamps the activity
-// with a reading of its own. Between passes the loop sleeps in the kernel
-// until a byte, a key, a signal or the next moment a rule can fire (a
-// status refresh second, a time-out, a refresh window). The caller's bytes
-// become keys through the door's CallerKeyDecoder; ReadKey is the same loop
-// taking one key without echo.
+// GetInput, CheckTime and DecodeKey. A pass of GetInput reads the clock
+// once, and its time checks, status refresh, activity stamps, time limit and
+// wait all judge that instant; CheckTime on its own, as chat runs it, reads
+// the clock for itself. Between passes the loop sleeps in the kernel until a
+// byte, a key, a signal or the next moment a rule can fire (a status refresh
+// second, a time-out, a refresh window). The caller's bytes become keys
+// through the door's CallerKeyDecoder; ReadKey is the same loop taking one
+// key without echo.
 // Labels: 110 echo, 120 word wrap, 150 CheckTime, 160 refresh.
 #include "door/input.h"
 
@@ -103,13 +103,14 @@ int MsUntilSecond(int32_t msOfDay, int32_t ahead) {
 
 // How long the loop may sleep before one of its rules can next fire;
 // keyPendingMs is the keyboard's (a lone Escape resolving, or -1).
-int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit, int keyPendingMs) {
+int NextWakeMs(Door& door, const ClockReading& reading, int32_t inputStart, int32_t timeLimit,
+               int keyPendingMs) {
 #ifdef LINTEL_BUSY_POLL
-  (void)door, (void)now, (void)inputStart, (void)timeLimit, (void)keyPendingMs;
+  (void)door, (void)reading, (void)inputStart, (void)timeLimit, (void)keyPendingMs;
   return 0;
 #else
   const DoorState& s = door.state;
-  const int32_t ms = door.clock.MillisOfDay();
+  const int32_t now = reading.SecondsOfDay();
   // The next status refresh second is at most 30 seconds away.
   int32_t ahead = 1;
   while ((now + ahead) % 30 != 0 && (now + ahead) % 181 != 0) ++ahead;
@@ -124,7 +125,7 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit, i
     for (int32_t edge : {50, 110}) consider(edge - idle);
   }
   if (timeLimit != 0) consider(std::abs(timeLimit) + 1 - Elapsed(now, inputStart));
-  int wait = MsUntilSecond(ms, ahead);
+  int wait = MsUntilSecond(reading.msOfDay, ahead);
   if (keyPendingMs >= 0) wait = std::min(wait, keyPendingMs);
   const int carrierPoll = door.line.CarrierPollMs();
   if (carrierPoll >= 0) wait = std::min(wait, carrierPoll);
@@ -137,13 +138,13 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit, i
 // the sysop's keyboard, so the next pass can skip looking at it and the
 // caller's echo does not wait for that look; a key that comes meanwhile is
 // read a pass later, as if it had come then.
-bool WaitForSomething(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
+bool WaitForSomething(Door& door, const ClockReading& now, int32_t inputStart, int32_t timeLimit) {
   const int keyPendingMs = door.keyboard.PendingMs();
   int wait = NextWakeMs(door, now, inputStart, timeLimit, keyPendingMs);
   // The sysop's screen is drawn only while no byte of the caller waits, and
   // once output has settled, so the caller's echo never queues behind it.
   if (!door.line.HasBufferedInput()) {
-    const int presentIn = door.local.PresentWhenIdle(door.clock.MonotonicMs());
+    const int presentIn = door.local.PresentWhenIdle(now.monotonicMs);
     if (presentIn >= 0) wait = std::min(wait, presentIn);
   }
   if (wait == 0) return false;
@@ -278,10 +279,15 @@ int16_t DecodeKey(Door& door, const std::string& keyText) {
 }
 
 void CheckTime(Door& door, int32_t lastActivity) {
+  CheckTime(door, lastActivity, SecondsOfDay(door));
+}
+
+bool CheckTime(Door& door, int32_t lastActivity, int32_t now) {
   DoorState& s = door.state;
+  bool paused = false;
   Labelled(150, [&] {
-    if (lastActivity < 1) lastActivity = SecondsOfDay(door);
-    const int32_t idle = Elapsed(SecondsOfDay(door), lastActivity);
+    if (lastActivity < 1) lastActivity = now;
+    const int32_t idle = Elapsed(now, lastActivity);
     const int16_t timeout = KeyboardTimeoutSeconds(door);
     if (idle > timeout) {
       NewLines(door, 2);
@@ -309,6 +315,7 @@ void CheckTime(Door& door, int32_t lastActivity) {
       Labelled(160, [&] {
         DisarmCarrierEvent(door);
         Delay(door, 2);
+        paused = true;
         platform::OpenResult reopened = door.line.Refresh();
         if (!reopened.ok()) RaiseDoorError(reopened.errNumber, reopened.detail);
         if (door.line.NoCarrier() != 0) CarrierLost(door);
@@ -318,6 +325,7 @@ void CheckTime(Door& door, int32_t lastActivity) {
     }
   });
   CheckEvents(door);
+  return paused;
 }
 
 namespace {
@@ -334,8 +342,10 @@ InputEnd InputLoop(Door& door, KeyMode mode, int16_t maxLength, int32_t timeLimi
 
   bool keyboardQuiet = false;
   for (;;) {
-    CheckTime(door, s.lastActivitySecond);
-    const int32_t now = SecondsOfDay(door);
+    ClockReading reading = ReadClock(door);
+    // The line's refresh pauses the pass: the rest of it judges the time after.
+    if (CheckTime(door, s.lastActivitySecond, reading.SecondsOfDay())) reading = ReadClock(door);
+    const int32_t now = reading.SecondsOfDay();
     if (now % 30 == 0) {
       StatusUpdate(door, kStatusTimesOnly);
     } else if (now % 181 == 0) {
@@ -389,7 +399,7 @@ InputEnd InputLoop(Door& door, KeyMode mode, int16_t maxLength, int32_t timeLimi
     CheckEvents(door);
 
     if (!localKey.empty()) {
-      s.lastActivitySecond = SecondsOfDay(door);
+      s.lastActivitySecond = now;
       DecodeKey(door, localKey);
       // A sysop key in the pass that ended the input still acts; the
       // caller's input is kept unless the key ends the input itself.
@@ -405,7 +415,7 @@ InputEnd InputLoop(Door& door, KeyMode mode, int16_t maxLength, int32_t timeLimi
       return InputEnd::TimedOut;
     }
     if (callerKey.empty() && localKey.empty()) {
-      keyboardQuiet = WaitForSomething(door, now, inputStart, timeLimit);
+      keyboardQuiet = WaitForSomething(door, reading, inputStart, timeLimit);
     }
   }
 }

@@ -61,8 +61,11 @@ InputEnd ReadKey(Door& door, int32_t timeLimit);
 // takes nothing of for this long is a lost carrier as well.
 int16_t KeyboardTimeoutSeconds(Door& door);
 
-// Keyboard timeout, time limit and serial refresh, measured from lastActivity.
+// Keyboard timeout, time limit and serial refresh, measured from lastActivity
+// to now (seconds of day; the clock's when not given). The form given now
+// is true when the serial refresh paused it, so that now has gone by.
 void CheckTime(Door& door, int32_t lastActivity);
+bool CheckTime(Door& door, int32_t lastActivity, int32_t now);
 
 // The 16-bit code of a key text: first byte + 256 x second; stored in lastScanCode.
 int16_t DecodeKey(Door& door, const std::string& keyText);

@@ -250,7 +250,11 @@ void DoorStartup(Door& door) {
   Labelled(50, [&] {
     door.line.SetDefaults(door.lineDefaults);
     platform::OpenResult opened = door.line.Open(s.comPort, s.irq, 8, 0, 0, 2);
-    if (!opened.ok()) RaiseDoorError(opened.errNumber, opened.detail);
+    if (!opened.ok()) {
+      // A hang-up that cut the opening short ends the call as a carrier loss, not an error.
+      CheckEvents(door);
+      RaiseDoorError(opened.errNumber, opened.detail);
+    }
     door.line.SetSendStallLimit(KeyboardTimeoutSeconds(door) * 1000);
   });
   ArmCarrierEvent(door);

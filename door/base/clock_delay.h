@@ -8,6 +8,17 @@
 
 namespace lintel {
 
+// One reading of the clock: the time of day to the millisecond and the
+// monotonic time, taken together, so that every rule of one pass of the
+// input loop judges the same instant.
+struct ClockReading {
+  int32_t msOfDay = 0;
+  int64_t monotonicMs = 0;
+  // The seconds of day the clock text shows at this instant.
+  int32_t SecondsOfDay() const { return msOfDay / 1000; }
+};
+ClockReading ReadClock(Door& door);
+
 // Seconds since midnight from the clock text.
 int32_t SecondsOfDay(Door& door);
 // Minutes since midnight: hours x 60 + minutes of the clock text.

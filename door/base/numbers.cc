@@ -138,10 +138,12 @@ std::string FormatNumber(float value) {
 
   // The exact decimal expansion of the float, so that the eighth digit is
   // the true one and rounding happens once.
+  // The C library's printf gives it exactly, as to_chars would, without
+  // the tables to_chars links into the program for it.
   char exact[kExactPrecision + 16];
-  auto result = std::to_chars(exact, exact + sizeof exact, std::fabs(static_cast<double>(value)),
-                              std::chars_format::scientific, kExactPrecision);
-  std::string_view text(exact, static_cast<size_t>(result.ptr - exact));
+  const int length = std::snprintf(exact, sizeof exact, "%.*e", kExactPrecision,
+                                   std::fabs(static_cast<double>(value)));
+  std::string_view text(exact, static_cast<size_t>(length));
   const size_t ePos = text.find('e');
   int exponent = 0;
   std::from_chars(text.data() + ePos + 1 + (text[ePos + 1] == '+'), text.data() + text.size(),

@@ -201,7 +201,9 @@ TextRecordFile TextRecordFile::OpenForInput(const std::string& path, Sharing /*s
   // holes costs no memory.
   const int64_t size = impl->handle.Size();
   std::string raw;
-  std::vector<char> chunk(kReadChunk);
+  // A small file gets a buffer its own size: a chunk is zeroed, so every
+  // byte of it would be resident memory of the door.
+  std::vector<char> chunk(static_cast<size_t>(std::clamp<int64_t>(size, 1, kReadChunk)));
   for (int64_t done = 0; done < size;) {
     // A long read gives way to a hang-up: the door ends without the file.
     if (done > 0 && platform::HangupSignalled()) {

@@ -1,6 +1,8 @@
 // Opening the line: the setting that names it, each kind of line (stdio,
-// an inherited descriptor, TCP, a tty device), the terminal settings taken
-// and registered, the periodic refresh, and everything given back on Close.
+// an inherited descriptor, TCP, a tty device), a shared tty or pipe opened
+// again as a non-blocking description of the door's own, the terminal
+// settings taken and registered, the periodic refresh, and everything given
+// back on Close.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -66,6 +69,23 @@ int SetTermios(int fd, const termios& t) {
     rc = tcsetattr(fd, TCSANOW, &t);
   } while (rc < 0 && errno == EINTR);
   return rc;
+}
+
+// The file behind a shared descriptor opened again as a description of the
+// door's own, non-blocking, so that reads need no poll before them and
+// writes no change of the flags the BBS's description has; -1 when it
+// cannot be (a socket, a file the door may not open).
+int OpenOwnDescription(int fd, int access) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  int own;
+  do own = open(path, access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  while (own < 0 && errno == EINTR);
+  if (own >= 0 && !SameFile(own, fd)) {
+    close(own);
+    own = -1;
+  }
+  return own;
 }
 
 // An inherited descriptor a line can use: a socket or tty the BBS passed.
@@ -188,17 +208,29 @@ LineSettingResult SystemSerialPort::LookUpLine(int16_t port, const LineDefaults&
 }
 
 void SystemSerialPort::UseDescriptors(int readFd, int writeFd, bool owned) {
-  readFd_ = readFd;
-  writeFd_ = writeFd;
   ownsFd_ = owned;
   readSocket_ = IsSocket(readFd);
   writeSocket_ = IsSocket(writeFd);
   writeFifo_ = IsFifo(writeFd);
   ttyInput_ = isatty(readFd) == 1;
-  // Read once: the BBS does not change its descriptor's flags while the door runs.
-  writeFlags_ = fcntl(writeFd, F_GETFL);
   sameLine_ = ttyInput_ && (readFd == writeFd || SameFile(readFd, writeFd));
   gone_ = false;
+  // Owned descriptors were opened non-blocking; shared ones are opened again.
+  readFd_ = readFd;
+  writeFd_ = writeFd;
+  if (!owned) {
+    const bool oneFile = readFd == writeFd || SameFile(readFd, writeFd);
+    if (!readSocket_) ownReadFd_ = OpenOwnDescription(readFd, oneFile ? O_RDWR : O_RDONLY);
+    if (!writeSocket_) {
+      ownWriteFd_ = oneFile ? -1 : OpenOwnDescription(writeFd, O_WRONLY);
+      if (oneFile && ownReadFd_ >= 0) writeFd_ = ownReadFd_;
+    }
+    if (ownReadFd_ >= 0) readFd_ = ownReadFd_;
+    if (ownWriteFd_ >= 0) writeFd_ = ownWriteFd_;
+  }
+  readNonBlocking_ = owned || ownReadFd_ >= 0;
+  // Read once: the BBS does not change its descriptor's flags while the door runs.
+  writeFlags_ = owned || writeFd_ != writeFd ? -1 : fcntl(writeFd, F_GETFL);
   if (writeSocket_ && !owned) {
     savedNoDelay_ = TcpNoDelay(writeFd);
     if (savedNoDelay_ >= 0) SetTcpNoDelay(writeFd, 1);
@@ -308,9 +340,13 @@ void SystemSerialPort::GiveBack() {
   }
   if (savedNoDelay_ >= 0) SetTcpNoDelay(writeFd_, savedNoDelay_);
   if (ownsFd_ && readFd_ >= 0) close(readFd_);
+  for (int own : {ownReadFd_, ownWriteFd_}) {
+    if (own >= 0) close(own);
+  }
   open_ = false;
-  readFd_ = writeFd_ = -1;
+  readFd_ = writeFd_ = ownReadFd_ = ownWriteFd_ = -1;
   ownsFd_ = readSocket_ = writeSocket_ = writeFifo_ = ttyInput_ = gone_ = false;
+  readNonBlocking_ = false;
   savedModemLines_ = savedNoDelay_ = -1;
   received_.clear();
   head_ = 0;
