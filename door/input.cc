@@ -150,7 +150,7 @@ bool WaitForSomething(Door& door, const ClockReading& now, int32_t inputStart, i
   if (wait == 0) return false;
   const int keyboardFd = door.keyboard.WaitFd();
   const int fds[2] = {door.state.localMode == 0 ? door.line.WaitFd() : -1, keyboardFd};
-  const uint32_t ready = door.clock.Wait(fds, wait);
+  const uint32_t ready = WaitFor(door, fds, wait);
   return keyboardFd >= 0 && keyPendingMs < 0 && (ready & 2u) == 0;
 }
 

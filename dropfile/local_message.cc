@@ -20,12 +20,12 @@ void ShowLocalMessage(Door& door, const std::string& text, int foreground, int b
 
 void PauseForKey(Door& door, int ms) {
   if (door.skipPauses) return;
-  const int64_t deadline = door.clock.MonotonicMs() + ms;
+  const int64_t deadline = MonotonicMs(door) + ms;
   while (door.keyboard.ReadKey().empty() && !platform::HangupSignalled()) {
-    int64_t remaining = deadline - door.clock.MonotonicMs();
+    int64_t remaining = deadline - MonotonicMs(door);
     if (remaining <= 0) return;
     std::array<int, 2> fds{door.keyboard.WaitFd(), platform::HangupWakeFd()};
-    door.clock.Wait(fds, static_cast<int>(std::min<int64_t>(remaining, 100)));
+    WaitFor(door, fds, static_cast<int>(std::min<int64_t>(remaining, 100)));
   }
 }
 

@@ -1,7 +1,10 @@
-// The door's only clock reading for time-outs and its only way to pause.
+// The door's clock readings and its waits: every time-out above the platform
+// counts in MonotonicMs, and every pause or wait for input sleeps in WaitFor
+// or Delay, so a fake clock steps all of them alike.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "door/base/door_context.h"
@@ -18,6 +21,11 @@ struct ClockReading {
   int32_t SecondsOfDay() const { return msOfDay / 1000; }
 };
 ClockReading ReadClock(Door& door);
+// The monotonic clock in milliseconds: what the time-outs count in.
+int64_t MonotonicMs(Door& door);
+// Sleeps until one of fds is readable (bit n of the result: fds[n]), a
+// hang-up signal comes, or ms pass; a descriptor of -1 is left out.
+uint32_t WaitFor(Door& door, std::span<const int> fds, int ms);
 
 // Seconds since midnight from the clock text.
 int32_t SecondsOfDay(Door& door);
