@@ -17,9 +17,18 @@ namespace {
 // Tried one by one without /proc; BBS software passes low numbers.
 constexpr int kTriedWithoutProc = 1024;
 
+// A usable descriptor with the file it was then, so that a number the
+// BBS passed, closed since and reused by the door, is not taken for it.
+struct Passed {
+  int fd;
+  dev_t dev;
+  ino_t ino;
+  bool operator<(const Passed& other) const { return fd < other.fd; }
+};
+
 struct Note {
   bool taken = false;
-  std::vector<int> usable;
+  std::vector<Passed> usable;
   std::vector<int> unusable;
 };
 
@@ -36,8 +45,12 @@ Inherited Judge(int fd) {
 }
 
 void Add(Note& note, int fd) {
+  struct stat st {};
   switch (Judge(fd)) {
-    case Inherited::Usable: note.usable.push_back(fd); break;
+    case Inherited::Usable:
+      if (fstat(fd, &st) == 0)
+        note.usable.push_back({.fd = fd, .dev = st.st_dev, .ino = st.st_ino});
+      break;
     case Inherited::Unusable: note.unusable.push_back(fd); break;
     case Inherited::NotPassed: break;
   }
@@ -68,7 +81,13 @@ void NoteInheritedDescriptors() {
 Inherited InheritedDescriptor(int fd) {
   const Note& note = TheNote();
   if (!note.taken) return Judge(fd);
-  if (std::binary_search(note.usable.begin(), note.usable.end(), fd)) return Inherited::Usable;
+  const auto passed = std::lower_bound(note.usable.begin(), note.usable.end(),
+                                       Passed{.fd = fd, .dev = 0, .ino = 0});
+  if (passed != note.usable.end() && passed->fd == fd) {
+    struct stat st {};
+    const bool same = fstat(fd, &st) == 0 && st.st_dev == passed->dev && st.st_ino == passed->ino;
+    return same ? Inherited::Usable : Inherited::NotPassed;
+  }
   if (std::binary_search(note.unusable.begin(), note.unusable.end(), fd))
     return Inherited::Unusable;
   return Inherited::NotPassed;

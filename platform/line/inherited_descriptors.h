@@ -17,7 +17,8 @@ enum class Inherited {
   NotPassed,  // not open at the start
 };
 
-// What fd was when the door started; until the note is taken, what it is now.
+// What fd was when the door started (a usable one only while it is still
+// the same file); until the note is taken, what it is now.
 Inherited InheritedDescriptor(int fd);
 
 }  // namespace lintel::platform

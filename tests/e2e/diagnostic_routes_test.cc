@@ -84,7 +84,9 @@ TEST_P(DiagnosticRoutes, StandardErrorOnAPipeOnlyWhenAskedAndTheLogByDefault) {
     EXPECT_EQ(fs::exists(node.dir / name), wanted) << name;
     if (!wanted) continue;
     const std::string log = ReadFile(node.dir / name);
+    // Without a system log this is where the sysop learns which file it was.
     EXPECT_NE(log.find("node 1: error 53 (File not found)"), std::string::npos) << log;
+    EXPECT_NE(log.find("BECK!.SYS not found in " + node.dir.string()), std::string::npos) << log;
     if (r.alsoSays != nullptr) {
       EXPECT_NE(log.find(r.alsoSays), std::string::npos) << log;
     }

@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,6 +165,36 @@ TEST_F(FileFault, ARefusalNamesTheUserTheOwnerAndTheMode) {
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
   }
   chmod((dir_ / "ro").c_str(), 0755);
+}
+
+// A read-only mount, made in a mount namespace of a child's own so that
+// nothing outside the test sees it; a system that allows no such mount
+// cannot run this case.
+TEST_F(FileFault, AReadOnlyFileSystemIsNamed) {
+  fs::create_directories(dir_ / "mnt");
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    std::string text = "cannot mount";
+    if (unshare(CLONE_NEWNS) == 0 &&
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount("tmpfs", (dir_ / "mnt").c_str(), "tmpfs", MS_RDONLY, nullptr) == 0)
+      text = DescribeFileFault("mnt/BECK!.USR", kPathFileAccess, FileAction::Write);
+    (void)!write(p[1], text.data(), text.size());
+    _exit(0);
+  }
+  close(p[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(p[0]);
+  waitpid(pid, nullptr, 0);
+  if (text == "cannot mount") GTEST_SKIP() << "no mount namespace for a read-only file system";
+  EXPECT_EQ(text, "mnt/BECK!.USR (" + (dir_ / "mnt" / "BECK!.USR").string() +
+                      ") is on a read-only file system: mount it read-write, or keep the node's "
+                      "files where the door may write");
 }
 
 TEST_F(FileFault, ANameTooLongSaysSo) {
