@@ -31,7 +31,7 @@ namespace {
 // LINTEL_LOG names the log; unset it is LINTEL.LOG beside LINTEL.ERR, and
 // "none" is no file.
 std::string LogPath(platform::Dos& dos) {
-  const std::string setting = dos.GetEnv("LINTEL_LOG");
+  std::string setting = dos.GetEnv("LINTEL_LOG");
   if (setting == "none") return {};
   if (!setting.empty()) return setting;
   return platform::AbsolutePath(platform::ResolvePath("LINTEL.LOG", /*forCreate=*/true).path);

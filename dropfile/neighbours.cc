@@ -14,8 +14,8 @@ namespace {
 constexpr int64_t kWrittenTogetherSeconds = 60;
 
 std::string Describe(int64_t seconds) {
-  if (seconds < 2 * 3600) return std::to_string(seconds / 60) + " minutes";
-  if (seconds < 2 * 86400) return std::to_string(seconds / 3600) + " hours";
+  if (seconds < int64_t{2} * 3600) return std::to_string(seconds / 60) + " minutes";
+  if (seconds < int64_t{2} * 86400) return std::to_string(seconds / 3600) + " hours";
   return std::to_string(seconds / 86400) + " days";
 }
 

@@ -13,7 +13,7 @@ constexpr int kColumns = 80;
 
 // Whether a remote call would have the caller on the door's own stdio.
 bool CallerOnStdio(platform::Dos& dos, const InertDoor& inert) {
-  const int16_t port = inert.line.openedPort != 0 ? inert.line.openedPort : 1;
+  const int16_t port = inert.line.openedPort != 0 ? inert.line.openedPort : int16_t{1};
   if (inert.state.localMode == 1) return false;
   const platform::LineSettingResult looked = platform::LookUpLineSetting(dos, port);
   if (looked.setting.value.empty()) return inert.line.defaults.line.empty();

@@ -125,12 +125,12 @@ void DiagnosticRouter::SetDrawnTerminal(int fd) {
   Release();
 }
 
-void DiagnosticRouter::SetTrapMessage(std::string screenText, std::string reason) {
+void DiagnosticRouter::SetTrapMessage(const std::string& screenText, const std::string& reason) {
   trapScreen_ = PrintableLine(screenText);
   trapReason_ = PrintableLine(reason);
 }
 
-void DiagnosticRouter::SetCheckHint(std::string hint) { checkHint_ = PrintableLine(hint); }
+void DiagnosticRouter::SetCheckHint(const std::string& hint) { checkHint_ = PrintableLine(hint); }
 
 void DiagnosticRouter::Write(std::string_view message, bool warning) {
   if (warning && ++warnings_ > kWarningsPerRun) {

@@ -48,10 +48,10 @@ class DiagnosticRouter {
   // before the caller's line is decided, the door's own terminal shows
   // screenText too, with the check hint: it may be a caller's screen, so
   // neither may hold a path.
-  void SetTrapMessage(std::string screenText, std::string reason);
+  void SetTrapMessage(const std::string& screenText, const std::string& reason);
   // The line that tells whoever is at the door's terminal how to find out
   // what went wrong ("" for none).
-  void SetCheckHint(std::string hint);
+  void SetCheckHint(const std::string& hint);
   // The program's name and the message on standard error, or held; the log and syslog at once.
   void Write(std::string_view message, bool warning = false);
   // The sysop's terminal has been given back: what was held is written

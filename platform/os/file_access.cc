@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+
+#include "platform/os/run_user.h"
 
 namespace lintel::platform {
 namespace {
@@ -24,21 +25,10 @@ std::string KindOf(mode_t mode) {
   return "device";
 }
 
-// The name of an id from a colon-separated database (/etc/passwd,
-// /etc/group), read directly: a static program has no name service
-// switch, and a number still tells the sysop whose file it is.
+// A number still tells the sysop whose file it is.
 std::string NameIn(const char* database, unsigned id) {
-  std::ifstream in(database);
-  std::string line;
-  const std::string wanted = std::to_string(id);
-  while (std::getline(in, line)) {
-    const size_t first = line.find(':');
-    const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    const size_t third = second == std::string::npos ? second : line.find(':', second + 1);
-    if (third != std::string::npos && line.compare(second + 1, third - second - 1, wanted) == 0)
-      return line.substr(0, first);
-  }
-  return wanted;
+  std::string name = NameInDatabase(database, id);
+  return name.empty() ? std::to_string(id) : name;
 }
 
 std::string UserOf(uid_t uid) { return NameIn("/etc/passwd", uid); }

@@ -9,23 +9,27 @@
 
 namespace lintel::platform {
 
-std::string UserName(uid_t uid) {
-  const std::string number = "uid " + std::to_string(uid);
-  std::ifstream passwd("/etc/passwd");
+std::string NameInDatabase(const char* database, unsigned id) {
+  std::ifstream in(database);
   std::string line;
-  const std::string field = std::to_string(uid);
-  while (std::getline(passwd, line)) {
-    // name:password:uid:...
+  const std::string field = std::to_string(id);
+  while (std::getline(in, line)) {
+    // name:password:id:...
     const size_t first = line.find(':');
     if (first == std::string::npos) continue;
     const size_t second = line.find(':', first + 1);
     if (second == std::string::npos) continue;
     const size_t third = line.find(':', second + 1);
     if (third == std::string::npos) continue;
-    if (line.compare(second + 1, third - second - 1, field) == 0)
-      return line.substr(0, first) + " (" + number + ")";
+    if (line.compare(second + 1, third - second - 1, field) == 0) return line.substr(0, first);
   }
-  return number;
+  return {};
+}
+
+std::string UserName(uid_t uid) {
+  const std::string number = "uid " + std::to_string(uid);
+  const std::string name = NameInDatabase("/etc/passwd", uid);
+  return name.empty() ? number : name + " (" + number + ")";
 }
 
 std::string RunUser() { return UserName(geteuid()); }

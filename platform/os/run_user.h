@@ -10,6 +10,9 @@
 
 namespace lintel::platform {
 
+// The name of an id in a colon-separated database (/etc/passwd,
+// /etc/group), or "" when it has none.
+std::string NameInDatabase(const char* database, unsigned id);
 // "bbs (uid 1000)", or "uid 1000" when /etc/passwd does not name it.
 std::string UserName(uid_t uid);
 // The user the door runs as (its effective user), named as UserName does.
