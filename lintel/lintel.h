@@ -1,9 +1,11 @@
 // Lintel, the door toolkit, in one include: the door's context and state,
 // RunDoor, the routines of a door's life (start-up, output, input, time,
-// carrier, shutdown), the error trap, the sysop's diagnostics, the files a
-// door keeps for itself, and what a door's own set-up check looks at (the
-// settings, the line, files and the sysop's terminal, changing nothing).
-// docs/toolkit.md tells how they fit.
+// carrier, shutdown), the routines on top of them (named text options,
+// formatted text, questions, a line editor, file display), the error trap,
+// the sysop's diagnostics, the files a door keeps for itself (its settings,
+// its log, data files shared by every node), and what a door's own set-up
+// check looks at (the settings, the line, files and the sysop's terminal,
+// changing nothing). docs/toolkit.md tells how they fit.
 #pragma once
 
 #include "door/base/clock_delay.h"
@@ -23,8 +25,6 @@
 #include "door/shutdown.h"
 #include "door/startup.h"
 #include "dropfile/neighbours.h"
-#include "platform/console/local_screen.h"
-#include "platform/console/terminal_probe.h"
 #include "lintel/activity_log.h"
 #include "lintel/door_settings.h"
 #include "lintel/file_display.h"
@@ -32,6 +32,8 @@
 #include "lintel/output.h"
 #include "lintel/questions.h"
 #include "lintel/shared_file.h"
+#include "platform/console/local_screen.h"
+#include "platform/console/terminal_probe.h"
 #include "platform/line/charset.h"
 #include "platform/line/line_choices.h"
 #include "platform/line/line_probe.h"

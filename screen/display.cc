@@ -216,7 +216,8 @@ void ShowText(Door& door, std::string& text, int16_t foreground, int16_t backgro
       door.local.Write(out);
     }
 
-    s.cursorColumn = ColumnWithin(static_cast<size_t>(s.cursorColumn) + plain.size(), 1, kLastColumn);
+    s.cursorColumn =
+        ColumnWithin(static_cast<size_t>(s.cursorColumn) + plain.size(), 1, kLastColumn);
     if (newLineAfter != 0) NewLines(door, 1);
     door.local.SetColour(15, 0);
     s.rawTextOnce = 0;

@@ -17,6 +17,9 @@ std::string Sauce() {
 DoorRun RoutinesRun(const TestNode& node) {
   WriteFile(node.dir / "ROUTINES.INI", "; test\r\nTitle = The Test\r\n");
   WriteFile(node.dir / "ART.ANS", "\x1b[1;31mArt caf\x82\x1b[0m\r\n\x1a" + Sauce());
+  std::string news;
+  for (int i = 1; i <= 40; ++i) news += "News " + std::to_string(i) + "\r\n";
+  WriteFile(node.dir / "NEWS.TXT", news);
   DoorRun run = node.Run();
   run.program = std::string(LINTEL_BINARY_DIR) + "/tests/routines_door";
   return run;
@@ -30,18 +33,19 @@ TEST(ToolkitRoutines, AUtf8CallerGoesThroughEveryRoutine) {
   for (int call = 1; call <= 2; ++call) {
     SCOPED_TRACE(call);
     DoorProcess door(run);
-    ASSERT_TRUE(door.WaitForText("Hello JOHN DOE, welcome to The Test!", 5000))
+    ASSERT_TRUE(door.WaitForText("More: (C)ontinue, (N)on-stop, (Q)uit?", 5000))
         << door.Caller().Text();
-    ASSERT_TRUE(door.WaitForText("Edit a line? (Y/n)", 5000)) << door.Caller().Text();
-    EXPECT_TRUE(Contains(door.Caller().Text(), "Art caf")) << door.Caller().Text();
+    EXPECT_EQ(door.Caller().Row(1), "Hello JOHN DOE, welcome to The Test!");
+    EXPECT_EQ(door.Caller().Row(2), "Art caf?") << door.Caller().Text();
+    EXPECT_EQ(door.Caller().Cell(2, 8).ch, 0xe9u) << "CP437 art as UTF-8";
+    EXPECT_EQ(door.Caller().Cell(2, 1).fg, 1) << "red, in the ANSI palette order";
     EXPECT_FALSE(Contains(door.Caller().Text(), "SAUCE")) << door.Caller().Text();
-    int artRow = 0;
-    for (int row = 1; row <= 23; ++row) {
-      if (door.Caller().Row(row).starts_with("Art caf")) artRow = row;
-    }
-    ASSERT_NE(artRow, 0);
-    EXPECT_EQ(door.Caller().Cell(artRow, 8).ch, 0xe9u) << "CP437 art as UTF-8";
-    EXPECT_EQ(door.Caller().Cell(artRow, 1).fg, 1) << "red, in the ANSI palette order";
+    EXPECT_TRUE(Contains(door.Caller().Text(), "News 9"));
+    EXPECT_FALSE(Contains(door.Caller().Text(), "News 10"));
+    door.Send("q");
+    ASSERT_TRUE(door.WaitForText("News left early.", 5000)) << door.Caller().Text();
+    EXPECT_FALSE(Contains(door.Caller().Text(), "More:")) << "the question is taken away";
+    ASSERT_TRUE(door.WaitForText("Edit a line? (Y/n)", 5000)) << door.Caller().Text();
     door.Send("\r");
     door.Send("abc\x1b[DX\r");
     ASSERT_TRUE(door.WaitForText("You wrote [abXc]", 5000)) << door.Caller().Text();
@@ -64,7 +68,10 @@ TEST(ToolkitRoutines, ACallerWithoutAnsiIsSentNoEscapeSequence) {
   DoorRun run = RoutinesRun(node);
   run.answerProbe = false;
   DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForText("More: (C)ontinue", 8000)) << door.Caller().Text();
+  door.Send("n");
   ASSERT_TRUE(door.WaitForText("Edit a line? (Y/n)", 8000)) << door.Caller().Text();
+  EXPECT_TRUE(Contains(door.CallerBytes(), "News 40\r\n")) << "non-stop to the end";
   door.Send("y");
   door.Send(
       "ab\x7f"

@@ -1,5 +1,5 @@
 // A door on the toolkit's routines, one after another: its settings, a
-// formatted greeting, an ANSI art file, a yes/no question, the line
+// formatted greeting, an ANSI art file, a text file in screens, a yes/no question, the line
 // editor, a hot-key menu, a count in a shared file, a line in its activity
 // log and a pause. The end-to-end tests drive it as a caller would.
 #include "lintel/lintel.h"
@@ -15,6 +15,9 @@ void Flow(lintel::Door& door) {
                         door.state.callerName, settings.Text("Title", "Routines"));
   lintel::ShowFile(door, "ART.ANS");
   lintel::NewLines(door, 1);
+  if (lintel::ShowFile(door, "NEWS.TXT", {.screenRows = 10}) == lintel::DisplayEnd::Quit) {
+    lintel::Show(door, "News left early.", {.foreground = 11, .lineEnd = true});
+  }
   std::string wrote = "nothing";
   if (lintel::AskYesNo(door, "Edit a line?", true)) {
     wrote = lintel::EditLine(door, {.length = 20}).text;
