@@ -40,8 +40,10 @@ DoorSettings DoorSettings::Load(const std::string& path) {
     const size_t equals = line.find('=');
     const std::string name = equals == std::string::npos ? "" : Key(line.substr(0, equals));
     if (name.empty()) {
-      RaiseDoorError(kSyntaxError, path + " line " + std::to_string(number) + ": \"" + line +
-                                       "\" is not NAME = VALUE, [SECTION] or a ; comment");
+      std::string why = path;
+      why.append(" line ").append(std::to_string(number)).append(": \"").append(line);
+      why.append("\" is not NAME = VALUE, [SECTION] or a ; comment");
+      RaiseDoorError(kSyntaxError, why);
     }
     std::string value = TrimBlanks(line.substr(equals + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {

@@ -28,7 +28,7 @@ namespace {
 
 // Older than this, a temporary file of ours belongs to no running rewrite:
 // a rewrite takes milliseconds, a stalled network disk some minutes.
-constexpr time_t kStaleTemporarySeconds = 60 * 60;
+constexpr time_t kStaleTemporarySeconds = time_t{60} * 60;
 // More links than this in a row is a loop.
 constexpr int kMostLinks = 8;
 
