@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dropfile/select.h"
-#include "tests/support/fake_door.h"
+#include "lintel/fakes/fake_door.h"
 
 namespace {
 

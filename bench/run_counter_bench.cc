@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/run_counter.h"
-#include "tests/support/fake_door.h"
+#include "lintel/fakes/fake_door.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "lintel/fakes/fake_door.h"
 #include "screen/boxit.h"
 #include "screen/display.h"
-#include "tests/support/fake_door.h"
 
 namespace lintel {
 namespace {

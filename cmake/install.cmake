@@ -81,14 +81,14 @@ function(lintel_public_headers out)
   endwhile()
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
-file(GLOB fakes RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/fakes/*.h)
+file(GLOB fakes RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/fakes/*.h
+     ${CMAKE_SOURCE_DIR}/lintel/fakes/*.h)
 lintel_public_headers(headers lintel/lintel.h ${fakes})
 foreach(header ${headers})
   get_filename_component(dir ${header} DIRECTORY)
-  # The umbrella's folder is the include folder itself: <lintel/lintel.h>.
-  if(dir STREQUAL "lintel")
-    set(dir "")
-  endif()
+  # The umbrella's folder is the include folder itself: <lintel/lintel.h>,
+  # <lintel/fakes/fake_door.h>.
+  string(REGEX REPLACE "^lintel(/|$)" "" dir "${dir}")
   install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lintel/${dir} COMPONENT lintel)
 endforeach()
 

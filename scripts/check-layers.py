@@ -24,6 +24,7 @@ LAYERS = {
     "dropfile": ["door/base"],
     "door": ["screen", "dropfile", "door/base"],
     "lintel": ["door"],
+    "lintel/fakes": ["lintel", "platform/fakes"],
     "app": ["door"],
     "app/check": ["app", "lintel"],
     "app/main": ["app/check", "app", "lintel"],
@@ -33,7 +34,7 @@ LAYERS = {
 UMBRELLA = "lintel/lintel.h"
 APPLICATION = ("app",)
 # Folders that only the tests and the benchmarks may include.
-TEST_ONLY = ("platform/fakes", "tests")
+TEST_ONLY = ("platform/fakes", "lintel/fakes", "tests")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 LIBRARY = re.compile(r"^lintel_library\((\w+)\s+(\S+)((?:\s+\w+)*)\)", re.MULTILINE)
 PROGRAM = re.compile(r"add_executable\((\w+)\s+(\S+)/\w+\.cc\)")

@@ -5,11 +5,8 @@
 #include "wall.h"
 
 #include <gtest/gtest.h>
+#include <lintel/fakes/fake_door.h>
 #include <lintel/lintel.h>
-#include <lintel/platform/fakes/fake_clock.h>
-#include <lintel/platform/fakes/fake_dos.h>
-#include <lintel/platform/fakes/fake_keyboard.h>
-#include <lintel/platform/fakes/fake_line.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,35 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A remote ANSI caller as start-up leaves the door, on the platform fakes.
-struct FakeCall {
-  lintel::DoorState state;
-  lintel::platform::FakeClock clock;
-  lintel::platform::FakeLine line;
-  lintel::platform::FakeKeyboard keyboard;
-  lintel::platform::LocalScreen local;
-  lintel::platform::FakeDos dos;
-  lintel::platform::CarrierLossEvent carrier;
-  lintel::Door door{state, clock, line, keyboard, local, dos, carrier};
+// A remote ANSI caller as start-up leaves the door, on the platform fakes,
+// who answers what the door asks.
+struct FakeCall : lintel::platform::FakeCall {
   // What the caller types when the door sends a text holding the key.
   std::map<std::string, std::string> answers;
 
   FakeCall(const std::string& caller, int node) {
     state.callerName = caller;
     state.nodeNumber = static_cast<int16_t>(node);
-    state.ansiDetected = -1;
-    state.colorEnabled = -1;
-    state.localDisplay = -1;
-    state.crlf = "\r\n";
-    state.cursorRow = 1;
-    state.cursorColumn = 1;
     state.keyboardTimeout = 180;
-    // The time accounting recomputes minutesLeft from these on the way.
-    state.minutesLeftAtStart = 60;
-    state.minutesLeft = 60;
-    state.startMinute = static_cast<int16_t>(clock.SecondsOfDay() / 60);
-    line.SetCarrierEvent(&carrier);
-    line.Open(1, 0, 8, 0, 0, 2);
     // Keys typed before the door asks would be flushed by start-up or the
     // ANSI probe in a real call: answer what the door sends instead.
     line.onSend = [this](lintel::platform::FakeLine& l, std::string_view sent) {

@@ -9,7 +9,7 @@
 
 #include "door/base/door_error.h"
 #include "door/input.h"
-#include "tests/support/fake_door.h"
+#include "lintel/fakes/fake_door.h"
 #include "tests/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

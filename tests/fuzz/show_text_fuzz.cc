@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "lintel/fakes/fake_door.h"
 #include "screen/display.h"
-#include "tests/support/fake_door.h"
 #include "tests/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,11 +5,8 @@
 // up, a caller who types ENTER, and the program exits 0 only if the
 // greeting reached the line in its colours and the local screen, and the
 // ENTER prompt took the caller's key.
+#include <lintel/fakes/fake_door.h>
 #include <lintel/lintel.h>
-#include <lintel/platform/fakes/fake_clock.h>
-#include <lintel/platform/fakes/fake_dos.h>
-#include <lintel/platform/fakes/fake_keyboard.h>
-#include <lintel/platform/fakes/fake_line.h>
 
 #include <cstdio>
 
@@ -29,25 +26,10 @@ int main() {
   using namespace lintel;
   // What start-up would have left: a remote ANSI colour caller with an
   // hour to go, on an open line.
-  DoorState state;
-  state.ansiDetected = -1;
-  state.colorEnabled = -1;
-  state.localDisplay = -1;
-  state.crlf = "\r\n";
-  state.cursorRow = 1;
-  state.cursorColumn = 1;
-  state.minutesLeftAtStart = 60;
-  state.minutesLeft = 60;
-  platform::FakeClock clock;  // 10:00:00
-  state.startMinute = 600;
-  platform::FakeLine line;
-  platform::FakeKeyboard keyboard;
-  platform::LocalScreen local;
-  platform::FakeDos dos;
-  platform::CarrierLossEvent carrier;
-  Door door(state, clock, line, keyboard, local, dos, carrier);
-  line.SetCarrierEvent(&carrier);
-  line.Open(1, 0, 8, 0, 0, 2);
+  platform::FakeCall call;
+  Door& door = call.door;
+  platform::FakeLine& line = call.line;
+  platform::LocalScreen& local = call.local;
 
   line.Type("\r");
   Greet(door);

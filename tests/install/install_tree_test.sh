@@ -24,7 +24,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # The public headers: the umbrella and the fakes, and every header they
 # reach through their includes, each at its path in the tree.
 public_headers() {
-  todo="lintel/lintel.h $(cd "$source" && echo platform/fakes/*.h)"
+  todo="lintel/lintel.h $(cd "$source" && echo platform/fakes/*.h lintel/fakes/*.h)"
   seen=" "
   # shellcheck disable=SC2086
   while set -- $todo && [ $# -gt 0 ]; do

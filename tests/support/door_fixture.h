@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "door/base/door_error.h"
-#include "tests/support/fake_door.h"
+#include "lintel/fakes/fake_door.h"
 
 namespace lintel::testing {
 

@@ -18,7 +18,7 @@
 #include "dropfile/local_message.h"
 #include "dropfile/refusal.h"
 #include "dropfile/select.h"
-#include "tests/support/fake_door.h"
+#include "lintel/fakes/fake_door.h"
 
 namespace lintel::testing {
 

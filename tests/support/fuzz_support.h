@@ -14,7 +14,7 @@
 
 #include "door/base/door_error.h"
 #include "dropfile/refusal.h"
-#include "tests/support/fake_door.h"
+#include "lintel/fakes/fake_door.h"
 
 namespace lintel::fuzz {
 

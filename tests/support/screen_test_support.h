@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/support/fake_door.h"
+#include "lintel/fakes/fake_door.h"
 
 namespace lintel::testing {
 

@@ -15,8 +15,8 @@
 
 #include "app/count_file.h"
 #include "door/base/door_error.h"
+#include "lintel/fakes/fake_door.h"
 #include "platform/os/signals.h"
-#include "tests/support/fake_door.h"
 
 namespace beckon {
 namespace {

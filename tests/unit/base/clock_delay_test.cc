@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lintel/fakes/fake_door.h"
 #include "platform/os/signals.h"
-#include "tests/support/fake_door.h"
 
 namespace lintel {
 namespace {

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "lintel/fakes/fake_door.h"
 #include "platform/os/diagnostic.h"
-#include "tests/support/fake_door.h"
 #include "tests/support/unprivileged.h"
 
 namespace lintel {

@@ -10,8 +10,8 @@
 
 #include "door/base/door_error.h"
 #include "door/startup.h"
+#include "lintel/fakes/fake_door.h"
 #include "tests/support/case_name.h"
-#include "tests/support/fake_door.h"
 
 namespace lintel::testing {
 namespace {
