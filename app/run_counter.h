@@ -22,8 +22,6 @@ struct PlayCountTable {
   float entryCount = 0;
   int callerEntry = 0;  // 0 until the caller has been found or added
 
-  // Reads the entry count and that many entries; the caller checks the limit.
-  void Load(lintel::TextRecordFile& file);
   // The number of the first entry whose name is name as the door shows it
   // (UTF-8 and code page 437 alike) and stores it, or 0.
   int Find(const std::string& name) const;
@@ -43,6 +41,9 @@ bool PleaSchedule(float pleaMode, float count);
 // read, a CR or LF the entry (a name from a UTF-8 drop file holding an
 // arrow or a face is such a byte in code page 437).
 std::string StoredName(const std::string& callerName);
+
+// Whether BECK!.SPE names the caller (case aside; blanks count).
+bool IsExempt(const std::string& callerName);
 
 // Counts the run of door.state.callerName and decides.
 CountVerdict CountRun(lintel::Door& door, PlayCountTable& table);

@@ -1,6 +1,6 @@
 # What `cmake --install` puts where, at the places GNUInstallDirs gives, in
 # two components. beckon: the program, its manual page and the
-# documentation with the example node and the set-ups for each BBS package
+# documentation (the sysop's manual as README) with the example node and the set-ups for each BBS package
 # (bin/, share/man/man1/, share/doc/beckon/). lintel: the toolkit for door
 # authors: the static libraries, the public headers under include/lintel/,
 # the CMake package (find_package(Lintel) gives Lintel::lintel), the
@@ -12,9 +12,11 @@ if(TARGET beckon)
   install(TARGETS beckon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT beckon)
 endif()
 install(FILES docs/beckon.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT beckon)
-install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT beckon)
-# The README shows the plea screen from docs/.
-install(FILES docs/plea-screen.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT beckon)
+# The sysop's manual is the installed README; README.md stays the
+# developers' page in the source tree.
+install(FILES docs/sysop-manual.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README
+        COMPONENT beckon)
+install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT beckon)
 # The launcher scripts of the examples are documentation here, mode 0644
 # like the rest: a sysop copies them and makes the copy executable.
 set(doc_permissions FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

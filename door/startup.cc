@@ -8,17 +8,20 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
+#include "door/base/time_figures.h"
 #include "door/carrier.h"
 #include "door/config_line.h"
 #include "door/input.h"
 #include "door/shutdown.h"
 #include "dropfile/bbsdev.h"
+#include "dropfile/local_message.h"
+#include "dropfile/neighbours.h"
+#include "dropfile/refusal.h"
 #include "dropfile/select.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
 #include "screen/clear.h"
-#include "screen/status_line.h"
 
 namespace lintel {
 namespace {
@@ -54,10 +57,24 @@ void InSysopsWords(std::string& text, const std::string& doorForm, const std::st
   EndProgram();
 }
 
+// A Windows editor's "Unicode" is UTF-16: every other byte of it would be
+// dropped as NUL and the rest read as a path starting with the mark's bytes.
+void RefuseUtf16(const std::string& configName, const std::string& line1) {
+  for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    if (line1.starts_with(mark)) {
+      RaiseDoorError(kTypeMismatch, configName +
+                                        " is saved as UTF-16 text (it starts with the bytes " +
+                                        (mark[0] == '\xFF' ? "FF FE" : "FE FF") +
+                                        "): save it as plain text (ASCII or UTF-8)");
+    }
+  }
+}
+
 void ReadConfigurationLines(Door& door, const std::string& configName) {
   DoorState& s = door.state;
   door.configFile = TextRecordFile::OpenForInput(configName, Sharing::Shared);
   std::string line1 = door.configFile.ReadLine();
+  RefuseUtf16(configName, line1);
   std::string line2 = door.configFile.ReadLine();
   // Lines 3 and 4, the sysop's name, must be there but play no further part.
   door.configFile.ReadLine();
@@ -120,6 +137,13 @@ void ReadTheDropFile(Door& door) {
   }
 }
 
+void WarnOfNewerDropFiles(Door& door) {
+  const std::vector<NewerDropFile> newer = NewerDropFiles(door.state.dropFilePath);
+  if (newer.empty()) return;
+  platform::Warning(
+      NewerDropFilesWarning(DropFilePathFromLine(door.dropFileLine, door.dos).written, newer));
+}
+
 }  // namespace
 
 CommandTail ParseCommandTail(const std::string& tail, const std::string& irqVariable) {
@@ -160,11 +184,17 @@ void DoorStartup(Door& door) {
   // takes the place of the configuration's drop file (line 2 still gives the
   // BBS name).
   Labelled(40, [&] {
-    const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
-    if (bbsdev.empty())
-      ReadTheDropFile(door);
-    else
-      ReadBbsdevDrp(door, bbsdev);
+    try {
+      const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
+      if (bbsdev.empty()) {
+        ReadTheDropFile(door);
+        WarnOfNewerDropFiles(door);
+      } else {
+        ReadBbsdevDrp(door, bbsdev);
+      }
+    } catch (const DropFileRefusal& refusal) {
+      ShowRefusal(door, refusal);
+    }
   });
   CheckEvents(door);
 

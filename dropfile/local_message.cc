@@ -1,9 +1,12 @@
-// ShowLocalMessage and PauseForKey.
+// ShowLocalMessage, PauseForKey and ShowRefusal.
 #include "dropfile/local_message.h"
 
 #include <algorithm>
 #include <array>
 
+#include "door/base/clock_delay.h"
+#include "door/base/door_error.h"
+#include "platform/os/diagnostic.h"
 #include "platform/os/signals.h"
 
 namespace lintel {
@@ -24,6 +27,19 @@ void PauseForKey(Door& door, int ms) {
     std::array<int, 2> fds{door.keyboard.WaitFd(), platform::HangupWakeFd()};
     door.clock.Wait(fds, static_cast<int>(std::min<int64_t>(remaining, 100)));
   }
+}
+
+void ShowRefusal(Door& door, const DropFileRefusal& refusal) {
+  if (!refusal.diagnostic.empty()) platform::Diagnostic(refusal.diagnostic);
+  if (!refusal.screenText.empty()) {
+    door.local.Bell();
+    if (refusal.foreground >= 0) door.local.SetColour(refusal.foreground, refusal.background);
+    door.local.Print(refusal.screenText);
+    door.local.Present();
+  }
+  if (refusal.delaySeconds > 0) Delay(door, static_cast<int16_t>(refusal.delaySeconds));
+  if (refusal.keyPauseMs > 0) PauseForKey(door, refusal.keyPauseMs);
+  EndProgram();
 }
 
 }  // namespace lintel

@@ -25,7 +25,8 @@ LAYERS = {
     "door": ["screen", "dropfile", "door/base"],
     "lintel": ["door"],
     "app": ["door"],
-    "app/main": ["app", "lintel"],
+    "app/check": ["app", "lintel"],
+    "app/main": ["app/check", "app", "lintel"],
 }
 # The toolkit's public interface is what the umbrella header reaches; the
 # application may include nothing else of the toolkit.

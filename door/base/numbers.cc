@@ -3,6 +3,7 @@
 // reader of decimal, &H hex and &O octal number texts.
 #include "door/base/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -172,9 +173,10 @@ std::string FormatNumber(float value) {
       out += digits;
       out.append(static_cast<size_t>(e), '0');
     } else if (n + e > 0) {
-      out += digits.substr(0, static_cast<size_t>(n + e));
+      const auto whole = static_cast<size_t>(n) - static_cast<size_t>(-e);
+      out += digits.substr(0, whole);
       out += '.';
-      out += digits.substr(static_cast<size_t>(n + e));
+      out += digits.substr(whole);
     } else {
       out += '.';
       out.append(static_cast<size_t>(-(n + e)), '0');
@@ -212,6 +214,10 @@ int16_t ToInt16(double value) {
   if (r >= 32767.0) return 32767;
   if (r <= -32768.0) return -32768;
   return static_cast<int16_t>(r);
+}
+
+int16_t Clamp16(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
 
 int32_t ToInt32(double value) {

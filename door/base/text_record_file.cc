@@ -25,8 +25,8 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
 constexpr size_t kAppendScan = 128;
-constexpr size_t kFlushAt = 64 * 1024;
-constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kFlushAt = size_t{64} * 1024;
+constexpr size_t kReadChunk = size_t{64} * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class OutputKind { Direct, Replace };
@@ -55,8 +55,6 @@ struct TextRecordFile::Impl {
   // Input: the readable text and the read position.
   std::string text;
   size_t pos = 0;
-  // No CR anywhere in the readable text: LF ends lines and items instead.
-  bool lfLines = false;
 
   // Output: bytes not yet written.
   OutputKind outputKind = OutputKind::Direct;
@@ -74,10 +72,13 @@ struct TextRecordFile::Impl {
 
   // The file ended before the door had read what it needs: how many lines it has.
   [[noreturn]] void FailPastEnd() const {
-    const size_t lines =
-        static_cast<size_t>(std::count(text.begin(), text.end(), lfLines ? kLf : kCr));
-    const bool partial = !text.empty() && text.back() != kLf && text.back() != kCr;
-    const size_t count = lines + (partial ? 1 : 0);
+    size_t count = 0;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find_first_of("\r\n", at);
+      ++count;
+      if (end == std::string::npos) break;
+      at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
     RaiseDoorError(kInputPastEnd, givenPath + " has " + std::to_string(count) +
                                       (count == 1 ? " line" : " lines") +
                                       " and nothing more to read");
@@ -85,9 +86,11 @@ struct TextRecordFile::Impl {
 
   bool AtTextEnd() const { return pos >= text.size(); }
   int Peek() const { return AtTextEnd() ? -1 : static_cast<unsigned char>(text[pos]); }
-  bool IsLineEnd(int c) const { return c == kCr || (lfLines && c == kLf); }
+  // CR LF, a lone LF (Linux) and a lone CR (DOS's own line end) each end a
+  // line, so a BBS that mixes them in one file is read line by line.
+  static bool IsLineEnd(int c) { return c == kCr || c == kLf; }
 
-  // After a CR (or, in an LF file, the LF) that ended something.
+  // After the CR or LF that ended something: the LF of a CR LF goes with it.
   void ConsumeLineEnd(int endChar) {
     if (endChar == kCr && Peek() == kLf) ++pos;
   }
@@ -107,34 +110,22 @@ struct TextRecordFile::Impl {
   }
 
   // Collects an unquoted item up to a comma or line end (consumed) or, when
-  // stopAtBlank, a blank after its first character (left unread). A bare LF
-  // is dropped, and so is a CR right after it. Returns how the item ended.
+  // stopAtBlank, a blank after its first character (left unread). Returns
+  // how the item ended.
   enum class Ended { Separator, Blank, FileEnd };
   Ended CollectUnquoted(std::string& item, bool stopAtBlank) {
-    bool afterBareLf = false;
     while (!AtTextEnd()) {
       char c = text[pos];
       if (c == ',') {
         ++pos;
         return Ended::Separator;
       }
-      if (c == kCr && afterBareLf) {
-        ++pos;
-        afterBareLf = false;
-        continue;
-      }
       if (IsLineEnd(c)) {
         ++pos;
         ConsumeLineEnd(c);
         return Ended::Separator;
       }
-      if (c == kLf) {
-        ++pos;
-        afterBareLf = true;
-        continue;
-      }
       if (stopAtBlank && c == ' ' && !item.empty()) return Ended::Blank;
-      afterBareLf = false;
       item += c;
       ++pos;
     }
@@ -231,7 +222,6 @@ TextRecordFile TextRecordFile::OpenForInput(const std::string& path, Sharing /*s
     std::copy_if(begin, end, std::back_inserter(raw), [](char c) { return c != '\0'; });
     if (end != chunk.begin() + static_cast<ptrdiff_t>(got)) break;
   }
-  impl->lfLines = raw.find(kCr) == std::string::npos;
   impl->text = std::move(raw);
   impl->mode = FileMode::Input;
 
@@ -288,27 +278,27 @@ std::string TextRecordFile::ReadLine() {
   Impl& f = *impl_;
   f.RequireReadable("reading");
   if (f.AtTextEnd()) f.FailPastEnd();
-  std::string line;
-  bool afterBareLf = false;
-  while (!f.AtTextEnd()) {
-    char c = f.text[f.pos++];
-    if (f.IsLineEnd(c) && !afterBareLf) {
-      f.ConsumeLineEnd(c);
-      return line;
-    }
-    // A bare LF stays in the line, and so does a CR right after it.
-    afterBareLf = c == kLf;
-    line += c;
+  const size_t end = std::min(f.text.find_first_of("\r\n", f.pos), f.text.size());
+  std::string line = f.text.substr(f.pos, end - f.pos);
+  f.pos = end;
+  if (!f.AtTextEnd()) {
+    const char c = f.text[f.pos++];
+    f.ConsumeLineEnd(c);
   }
   return line;
 }
 
-std::string TextRecordFile::ReadField() {
+TextRecordFile::Impl& TextRecordFile::AtNextItem() {
   if (!impl_) RaiseDoorError(kBadFileNumber, "reading a closed file");
   Impl& f = *impl_;
   f.RequireReadable("reading");
   f.SkipBlanks();
   if (f.AtTextEnd()) f.FailPastEnd();
+  return f;
+}
+
+std::string TextRecordFile::ReadField() {
+  Impl& f = AtNextItem();
   std::string item;
   if (f.Peek() == '"') {
     ++f.pos;
@@ -327,11 +317,7 @@ std::string TextRecordFile::ReadField() {
 }
 
 float TextRecordFile::ReadNumber() {
-  if (!impl_) RaiseDoorError(kBadFileNumber, "reading a closed file");
-  Impl& f = *impl_;
-  f.RequireReadable("reading");
-  f.SkipBlanks();
-  if (f.AtTextEnd()) f.FailPastEnd();
+  Impl& f = AtNextItem();
   std::string item;
   if (f.CollectUnquoted(item, true) == Impl::Ended::Blank) f.ConsumeSeparator();
   return ParseSingle(item);

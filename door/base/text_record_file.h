@@ -1,7 +1,9 @@
 // Line-oriented text files of 8-bit characters with comma and quote
 // separated items: the drop files, the configuration file, the door's own
 // files and the error log all follow these rules for splitting items,
-// quoting, line ends, Ctrl-Z and NUL. Failures raise DoorError.
+// quoting, line ends, Ctrl-Z and NUL. A line read ends at CR LF, a lone LF
+// or a lone CR, mixed as they come; a line written ends with CR LF.
+// Failures raise DoorError.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,8 @@ class TextRecordFile {
 
  private:
   struct Impl;
+  // The open input file with its blanks skipped to the next item, which must be there.
+  Impl& AtNextItem();
   std::unique_ptr<Impl> impl_;
 };
 

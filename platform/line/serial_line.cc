@@ -21,7 +21,7 @@ namespace lintel::platform {
 namespace {
 
 // Bytes the door has not read yet stay in the kernel beyond this.
-constexpr size_t kReceiveCap = 64 * 1024;
+constexpr size_t kReceiveCap = size_t{64} * 1024;
 // A blocked send looks at the hang-up mark and DCD at least this often.
 constexpr int kSendRecheckMs = 250;
 // A peer that floods the line cannot keep a flush going for ever.

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/line/line_choices.h"
 #include "platform/line/serial_line.h"
 #include "platform/line/serial_tty.h"
 #include "platform/line/tcp_connect.h"
+#include "platform/os/ascii.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/error_number.h"
 #include "platform/os/terminal_restore.h"
@@ -36,44 +38,6 @@ OpenResult Refused(const std::string& name, const std::string& value, int16_t er
 
 OpenResult Refused(const LineSetting& s, int16_t errNumber, const std::string& why) {
   return Refused(s.name, s.value.empty() ? "stdio" : s.value, errNumber, why);
-}
-
-// The values a translation setting takes, matched without regard to case.
-struct Choice {
-  std::string_view name;
-  bool on;
-};
-
-constexpr std::array<Choice, 8> kTelnetChoices{{
-    {.name = "on", .on = true},
-    {.name = "off", .on = false},
-    {.name = "yes", .on = true},
-    {.name = "no", .on = false},
-    {.name = "true", .on = true},
-    {.name = "false", .on = false},
-    {.name = "1", .on = true},
-    {.name = "0", .on = false},
-}};
-
-constexpr std::array<Choice, 3> kCharsetChoices{{
-    {.name = "cp437", .on = false},
-    {.name = "utf-8", .on = true},
-    {.name = "utf8", .on = true},
-}};
-
-template <size_t N>
-std::optional<bool> Choose(const std::array<Choice, N>& choices, std::string_view value) {
-  for (const Choice& c : choices) {
-    if (c.name.size() != value.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < value.size() && same; ++i) {
-      char v = value[i];
-      if (v >= 'A' && v <= 'Z') v = static_cast<char>(v - 'A' + 'a');
-      same = v == c.name[i];
-    }
-    if (same) return c.on;
-  }
-  return std::nullopt;
 }
 
 std::string ErrnoText(int err) { return std::strerror(err); }
@@ -197,10 +161,10 @@ std::vector<FileIdentity> SystemSerialPort::LineFiles(int16_t port,
 // that names no known character set leaves the door's own.
 OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
   codec.telnet = defaults_.telnet;
-  codec.utf8 = Choose(kCharsetChoices, defaults_.charset).value_or(false);
+  codec.utf8 = Utf8Choice(defaults_.charset).value_or(false);
   const std::string telnet = dos_.GetEnv("LINTEL_TELNET");
   if (!telnet.empty()) {
-    std::optional<bool> on = Choose(kTelnetChoices, telnet);
+    std::optional<bool> on = OnOffChoice(telnet);
     if (!on)
       return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable,
                      "wants on or off (or yes/no, true/false, 1/0)");
@@ -208,7 +172,7 @@ OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
   }
   const std::string charset = dos_.GetEnv("LINTEL_CHARSET");
   if (!charset.empty()) {
-    std::optional<bool> utf8 = Choose(kCharsetChoices, charset);
+    std::optional<bool> utf8 = Utf8Choice(charset);
     if (!utf8) {
       return Refused("LINTEL_CHARSET", charset, kDeviceUnavailable, "wants cp437 or utf-8");
     }

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/os/ascii.h"
+
 namespace lintel::platform {
 namespace {
 
@@ -33,16 +35,6 @@ bool ParsePort(const std::string& service, uint16_t& port) {
   auto [ptr, ec] = std::from_chars(service.data(), end, value);
   if (ec != std::errc() || ptr != end || value == 0 || value > 65535) return false;
   port = static_cast<uint16_t>(value);
-  return true;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
   return true;
 }
 
@@ -118,7 +110,7 @@ std::vector<TcpAddress> LiteralAddresses(const std::string& host, const std::str
   if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return {Ipv4(v4, port)};
   in6_addr v6{};
   if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return {Ipv6(v6, port)};
-  if (EqualsIgnoringCase(host, "localhost")) {
+  if (ascii::EqualIgnoringCase(host, "localhost")) {
     in_addr loopback{.s_addr = htonl(INADDR_LOOPBACK)};
     return {Ipv4(loopback, port), Ipv6(in6addr_loopback, port)};
   }

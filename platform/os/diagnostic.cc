@@ -104,6 +104,10 @@ void DiagnosticRouter::SetTrapMessage(std::string screenText, std::string reason
 void DiagnosticRouter::Write(std::string_view message, bool warning) {
   std::string text = warning ? "warning: " : "";
   text.append(message);
+  if (capture_ != nullptr) {
+    capture_->push_back(std::move(text));
+    return;
+  }
   ToLog(text);
   ToSystemLog(text, warning);
   switch (ErrRoute()) {
@@ -131,6 +135,8 @@ void DiagnosticRouter::Finish() {
   // What still waits for the line to be known can no longer be told apart from the caller's.
   WriteHeld(route);
 }
+
+void DiagnosticRouter::CaptureInto(std::vector<std::string>* lines) { capture_ = lines; }
 
 DiagnosticRouter::Route DiagnosticRouter::ErrRoute() const {
   if (!IdentityOfFd(errFd_)) return Route::Drop;

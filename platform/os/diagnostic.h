@@ -46,6 +46,10 @@ class DiagnosticRouter {
   // The sysop's terminal has been given back: what was held is written
   // where it may go, the rest dropped.
   void Finish();
+  // Every line from now on goes into lines alone, a warning starting
+  // "warning: " (nullptr: routed again), so that a set-up check reports
+  // them itself and writes nothing anywhere.
+  void CaptureInto(std::vector<std::string>* lines);
 
  private:
   enum class Route { Now, Hold, Drop };
@@ -67,6 +71,7 @@ class DiagnosticRouter {
   std::vector<FileIdentity> drawn_;
   std::string trapScreen_, trapReason_;
   std::vector<std::string> held_;
+  std::vector<std::string>* capture_ = nullptr;
 };
 
 // The program's router.

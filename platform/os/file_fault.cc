@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/os/ascii.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 
@@ -61,7 +62,7 @@ std::string NotFound(std::string_view given, const std::string& absolute) {
 
 std::string MissingDirectory(std::string_view given, const Resolved& resolved) {
   if (given.size() >= 2 && given[1] == ':') {
-    std::string drive(1, static_cast<char>(std::toupper(static_cast<unsigned char>(given[0]))));
+    std::string drive(1, ascii::Upper(given[0]));
     if (!resolved.path.empty() && resolved.path[0] != '/' && resolved.path.find(':') == 1)
       return drive + ": has no directory: set LINTEL_DRIVE_" + drive + " (in " +
              std::string(given) + ")";

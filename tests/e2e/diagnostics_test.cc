@@ -9,10 +9,14 @@
 #include <functional>
 #include <regex>
 
+#include "tests/support/case_name.h"
 #include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -99,8 +103,7 @@ TEST_P(Diagnostics, NeverReachTheCallerAndAreLoggedWithTheNode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Diagnostics, ::testing::ValuesIn(kCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Diagnostics, ::testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
 }  // namespace e2e

@@ -9,10 +9,14 @@
 #include <functional>
 #include <regex>
 
+#include "tests/support/case_name.h"
 #include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -113,6 +117,36 @@ const Mistake kMistakes[] = {
       "did you mean LINTEL_COM1?"},
      0,
      true},
+    {"CountFileNotACountFile",
+     [](TestNode& n, DoorRun&) { WriteFile(n.dir / "BECK!.USR", "1x2\r\n\"JOHN DOE\",4\r\n"); },
+     {"error 13 (Type Mismatch)", "BECK!.USR in @: line 1 is \"1x2\", not the number of callers",
+      "leaves the file as it is"},
+     13},
+    {"ModeFileNoPleaMode",
+     [](TestNode& n, DoorRun&) { WriteFile(n.dir / "BECK!.SYS", "abc\r\n"); },
+     {"warning: BECK!.SYS holds \"abc\", which is no plea mode; it reads as 0"},
+     0,
+     true},
+    {"ConfigurationInUtf16",
+     [](TestNode& n, DoorRun&) {
+       std::string utf16 = "\xFF\xFE";
+       for (char c : std::string("DOOR.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n"))
+         utf16 += std::string(1, c) + '\0';
+       WriteFile(n.dir / "DOOR.CFG", utf16);
+     },
+     {"error 13 (Type Mismatch)",
+      "DOOR.CFG is saved as UTF-16 text (it starts with the bytes FF FE)"},
+     13},
+    {"StaleDropFileBesideANewerOne",
+     [](TestNode& n, DoorRun&) {
+       WriteFile(n.dir / "DORINFO1.DEF", "Test BBS\r\nSam\r\nSysop\r\nCOM1\r\n");
+       fs::last_write_time(n.dir / "DOOR.SYS",
+                           fs::last_write_time(n.dir / "DOOR.SYS") - std::chrono::hours(3));
+     },
+     {"warning: DOOR.SYS may be left from an earlier call: beside it DORINFO1.DEF is 3 hours "
+      "newer"},
+     0,
+     true},
     {"OnOffValueUnknown",
      [](TestNode&, DoorRun& r) { r.env["LINTEL_TELNET"] = "maybe"; },
      {"LINTEL_TELNET=maybe: wants on or off (or yes/no, true/false, 1/0)"},
@@ -153,8 +187,7 @@ TEST_P(SetupMistakes, OneLineSaysWhatToDo) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SetupMistakes, ::testing::ValuesIn(kMistakes),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SetupMistakes, ::testing::ValuesIn(kMistakes), CaseName);
 
 struct Fits {
   const char* name;
@@ -213,8 +246,7 @@ TEST_P(FitsEveryBbs, TheCallGoesOnAndNothingIsSaid) {
   if (f.check) f.check(node);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FitsEveryBbs, ::testing::ValuesIn(kFits),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FitsEveryBbs, ::testing::ValuesIn(kFits), CaseName);
 
 }  // namespace
 }  // namespace e2e

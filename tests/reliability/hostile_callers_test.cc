@@ -11,12 +11,14 @@
 #include <cstdio>
 
 #include "tests/reliability/socket_call.h"
+#include "tests/support/case_name.h"
 #include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using casename::PrintTo;
 
 struct FloodCase {
   const char* name;
@@ -24,46 +26,50 @@ struct FloodCase {
   bool telnet;
 };
 
-// Eight seconds of bytes as fast as the socket takes them, then ENTER. The
-// kinds take turns, so the flood keeps to two cores of a shared machine.
-TEST(HostileCallers, FloodOfBytesThatAreNotKeysKeepsMemoryBoundedAndEnterIsAnswered) {
-  const FloodCase cases[] = {
-      {.name = "NUL", .unit = std::string(1, '\0'), .telnet = false},
-      {.name = "lone ESC", .unit = "\x1b", .telnet = false},
-      {.name = "telnet IAC IAC", .unit = "\xff\xff", .telnet = true},
-  };
-  for (const FloodCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestNode node("flood");
-    SocketCallSetup setup;
-    setup.nodeDir = node.dir;
-    if (c.telnet) setup.env["LINTEL_TELNET"] = "on";
-    SocketCall call(setup);
-    ASSERT_TRUE(call.Read(10'000, "to Continue")) << call.Diagnostics();
-    const long startKb = call.Proc("status", "VmHWM");
+// Eight seconds of bytes as fast as the socket takes them, then ENTER. One
+// row a kind, so that the floods run side by side rather than one after the
+// other; each keeps to about two cores.
+const FloodCase kFloods[] = {
+    {.name = "NUL", .unit = std::string(1, '\0'), .telnet = false},
+    {.name = "LoneEsc", .unit = "\x1b", .telnet = false},
+    {.name = "TelnetIacIac", .unit = "\xff\xff", .telnet = true},
+};
 
-    std::string chunk;
-    while (chunk.size() < 65536) chunk += c.unit;
-    long long sent = 0;
-    const auto start = Clock::now();
-    while (MsSince(start) < 8000) {
-      sent += static_cast<long long>(call.Offer(chunk));
-      pollfd p{.fd = call.fd(), .events = POLLOUT, .revents = 0};
-      poll(&p, 1, 50);
-    }
-    const long peakKb = call.Proc("status", "VmHWM");
-    const auto enter = Clock::now();
-    call.Send(c.telnet ? std::string("\r\0", 2) : std::string("\r"));
-    ASSERT_EQ(call.Wait(10'000), 0) << "ENTER after the flood";
-    const int answeredMs = MsSince(enter);
-    std::printf("%s: %.1f MB in 8 s; peak memory %ld kB (%ld kB before); ENTER answered in %d ms\n",
-                c.name, static_cast<double>(sent) / 1e6, peakKb, startKb, answeredMs);
-    EXPECT_GT(sent, 1'000'000) << "the flood reached the door";
-    EXPECT_GT(startKb, 0);
-    EXPECT_LT(peakKb, startKb + 2 * 1024) << "memory does not grow with what the caller sends";
-    EXPECT_EQ(node.Counts(), "1\r\n\"JOHN DOE\",1\r\n");
+class Flood : public testing::TestWithParam<FloodCase> {};
+
+TEST_P(Flood, OfBytesThatAreNotKeysKeepsMemoryBoundedAndEnterIsAnswered) {
+  const FloodCase& c = GetParam();
+  TestNode node("flood");
+  SocketCallSetup setup;
+  setup.nodeDir = node.dir;
+  if (c.telnet) setup.env["LINTEL_TELNET"] = "on";
+  SocketCall call(setup);
+  ASSERT_TRUE(call.Read(10'000, "to Continue")) << call.Diagnostics();
+  const long startKb = call.Proc("status", "VmHWM");
+
+  std::string chunk;
+  while (chunk.size() < 65536) chunk += c.unit;
+  long long sent = 0;
+  const auto start = Clock::now();
+  while (MsSince(start) < 8000) {
+    sent += static_cast<long long>(call.Offer(chunk));
+    pollfd p{.fd = call.fd(), .events = POLLOUT, .revents = 0};
+    poll(&p, 1, 50);
   }
+  const long peakKb = call.Proc("status", "VmHWM");
+  const auto enter = Clock::now();
+  call.Send(c.telnet ? std::string("\r\0", 2) : std::string("\r"));
+  ASSERT_EQ(call.Wait(10'000), 0) << "ENTER after the flood";
+  const int answeredMs = MsSince(enter);
+  std::printf("%s: %.1f MB in 8 s; peak memory %ld kB (%ld kB before); ENTER answered in %d ms\n",
+              c.name, static_cast<double>(sent) / 1e6, peakKb, startKb, answeredMs);
+  EXPECT_GT(sent, 1'000'000) << "the flood reached the door";
+  EXPECT_GT(startKb, 0);
+  EXPECT_LT(peakKb, startKb + 2 * 1024) << "memory does not grow with what the caller sends";
+  EXPECT_EQ(node.Counts(), "1\r\n\"JOHN DOE\",1\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileCallers, Flood, testing::ValuesIn(kFloods), casename::CaseName);
 
 // The caller answers the probe and then reads nothing more, so the door's
 // sends fill the line and stop. After the keyboard timeout's length with

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace e2e {
 
 class VirtualTerminal {
@@ -53,6 +55,7 @@ struct DoorRun {
   bool callerUtf8 = false;            // the caller's terminal decodes UTF-8
   bool consoleOnCallersLine = false;  // LINTEL_CONSOLE names the caller's own pty
   std::filesystem::path stderrPath;   // descriptor 2 goes to this file, not the caller's pty
+  bool withoutRoot = false;           // run as root, the door runs as nobody (whom modes stop)
 };
 
 class DoorProcess {
@@ -82,14 +85,14 @@ class DoorProcess {
   const std::string& CallerBytes() const { return callerBytes_; }
   VirtualTerminal& Caller() { return caller_; }
   VirtualTerminal& Sysop() { return sysop_; }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return child_.pid(); }
   // The pty slaves' names: the door's stdio, and the sysop's terminal.
   const std::string& CallerPtyName() const { return callerName_; }
   const std::string& SysopPtyName() const { return sysopName_; }
 
  private:
   void PumpSysop();
-  pid_t pid_ = -1;
+  ChildProcess child_;
   int master_ = -1;
   int sysopMaster_ = -1;
   std::string callerBytes_;
@@ -97,8 +100,6 @@ class DoorProcess {
   VirtualTerminal caller_;
   VirtualTerminal sysop_;
   bool answerProbe_ = true;
-  bool exited_ = false;
-  int status_ = 0;
 };
 
 // A caller on a pty of its own, whose slave the test hands to the door (by

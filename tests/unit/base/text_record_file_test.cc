@@ -1,5 +1,6 @@
 // Text record files on real files in a temporary directory: every read
-// operation against the line, quote, Ctrl-Z and NUL rules, LF-only files,
+// operation against the line, quote, Ctrl-Z and NUL rules, LF, CR LF,
+// lone CR and mixed line ends,
 // the written forms, append over an end mark, replacement and the error
 // numbers a sysop's files can provoke.
 #include "door/base/text_record_file.h"
@@ -18,9 +19,14 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "platform/os/signals.h"
+#include "tests/support/case_name.h"
+#include "tests/support/unprivileged.h"
 
 namespace lintel {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -98,10 +104,16 @@ const ReadCase kReads[] = {
     {"CtrlZEndsFile", "a\r\n\x1a" "b\r\n", "LEL", {"a", "<end>", "!62"}},
     {"CtrlZInsideLine", "ab\x1a" "cd\r\n", "LE", {"ab", "<end>"}},
     {"NulDropped", std::string("a\0b,c\0\r\n", 8), "FF", {"ab", "c"}},
-    {"LfInsideCrFileStays", "a\nb\r\nc\r\n", "LL", {"a\nb", "c"}},
-    {"CrAfterBareLfStays", "a\n\rb\r\n", "L", {"a\n\rb"}},
-    {"BareLfDroppedFromField", "a\nb\r\nc\r\n", "FF", {"ab", "c"}},
-    {"CrAfterBareLfDroppedFromField", "a\n\rb,c\r\n", "FF", {"ab", "c"}},
+    // CR LF, LF and a lone CR each end a line, mixed in one file as a BBS
+    // writes them (WWIV ends one line of its LF file with CR LF).
+    {"MixedEndsLines", "a\nb\r\nc\rd\n", "LLLLE", {"a", "b", "c", "d", "<end>"}},
+    {"MixedEndsFields", "a\nb\r\nc\rd", "FFFFE", {"a", "b", "c", "d", "<end>"}},
+    {"MixedEndsNumbers", "1\n2 3\r\n4\r5", "NNNNNE", {"1", "2", "3", "4", "5", "<end>"}},
+    {"LoneCrFileLines", "a\rb\r", "LLEL", {"a", "b", "<end>", "!62"}},
+    {"LfThenCrIsTwoEnds", "a\n\rb\r\n", "LLLE", {"a", "", "b", "<end>"}},
+    {"CrLfCrLfIsAnEmptyLine", "a\r\n\r\nb", "LLLE", {"a", "", "b", "<end>"}},
+    {"QuoteThenLfConsumed", "\"a\"\nb\r\n", "FL", {"a", "b"}},
+    {"QuotedKeepsLfAndCr", "\"a\nb\rc\",d\n", "FF", {"a\nb\rc", "d"}},
     {"TwoCommasGiveEmptyItem", "a,,b\r\n", "FFF", {"a", "", "b"}},
     {"LeadingTabRemovedTrailingTabKept", "\t x\t ,y\r\n", "FF", {"x\t", "y"}},
     {"QuotedSpansLines", "\"a\r\nb\",c\r\n", "FF", {"a\r\nb", "c"}},
@@ -115,14 +127,14 @@ const ReadCase kReads[] = {
     {"BlanksOnlyAtEndIs62", "a\r\n   ", "LF", {"a", "!62"}},
     {"EmptyFile", "", "ELFN", {"<end>", "!62", "!62", "!62"}},
     {"FieldAfterEndIs62", "a", "FF", {"a", "!62"}},
-    // No CR anywhere: LF ends lines and items.
+    // LF-only files, as Linux BBS packages write them.
     {"LfFileLines", "one\ntwo\nthree", "LLLE", {"one", "two", "three", "<end>"}},
     {"LfFileFields", "Red, Green\n\"x,y\"\nz\n", "FFFF", {"Red", "Green", "x,y", "z"}},
     {"LfFileNumbers", "12 34\n5\n", "NNNE", {"12", "34", "5", "<end>"}},
     {"LfFileEmptyLine", "a\n\nb\n", "LLLE", {"a", "", "b", "<end>"}},
     {"LfFileCtrlZ", "a\nb\n\x1a\r\n", "LLE", {"a", "b", "<end>"}},
-    // A CR behind the Ctrl-Z is not text: the file is still an LF file.
-    {"CrAfterCtrlZIgnored", "a\nb\x1a\r", "LL", {"a", "b"}},
+    // A CR behind the Ctrl-Z is not text.
+    {"CrAfterCtrlZIgnored", "a\nb\x1a\r", "LLE", {"a", "b", "<end>"}},
     // A byte-order mark at the start is no text; anywhere else it is.
     {"ByteOrderMarkIgnored", "\xEF\xBB\xBF\x44OOR.SYS\r\nx\r\n", "LL", {"DOOR.SYS", "x"}},
     {"ByteOrderMarkOfAnLfFile", "\xEF\xBB\xBF\x31\x32\n", "NE", {"12", "<end>"}},
@@ -142,8 +154,30 @@ TEST_P(ReadRules, GiveTheExpectedItems) {
   EXPECT_EQ(RunOps(file, GetParam().ops), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(TextRecordFile, ReadRules, testing::ValuesIn(kReads),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextRecordFile, ReadRules, testing::ValuesIn(kReads), CaseName);
+
+// Reading past the end tells the sysop how many lines the file has, by the
+// same line ends the reads use.
+TEST(TextRecordFileLines, PastTheEndCountsEveryKindOfLineEnd) {
+  const struct {
+    std::string bytes;
+    std::string count;
+  } cases[] = {
+      {"a\r\nb\r\n", "has 2 lines"}, {"a\nb\r\nc\rd", "has 4 lines"}, {"a\n\rb", "has 3 lines"},
+      {"a", "has 1 line"},           {"\r\n", "has 1 line"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.File("T.TXT");
+    WriteBytes(path, c.bytes);
+    TextRecordFile file = TextRecordFile::OpenForInput(path, Sharing::Shared);
+    try {
+      while (true) file.ReadLine();
+    } catch (const DoorError& e) {
+      EXPECT_NE(e.detail.find(c.count), std::string::npos) << e.detail;
+    }
+  }
+}
 
 class TextFile : public testing::Test {
  protected:
@@ -337,10 +371,13 @@ TEST_F(TextFile, HangUpEndsALongReadButNotAShortOne) {
 }
 
 TEST_F(TextFile, ReadOnlyFileRefusedForOutput) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   WriteBytes(path, "x");
   chmod(path.c_str(), 0444);
-  EXPECT_EQ(ErrorOf([&] { TextRecordFile::OpenForOutput(path, Sharing::Exclusive); }), 75);
+  chmod(dir.path().c_str(), 0755);
+  unprivileged::Run([&] {
+    EXPECT_EQ(ErrorOf([&] { TextRecordFile::OpenForOutput(path, Sharing::Exclusive); }), 75);
+  });
+  EXPECT_EQ(ReadBytes(path), "x");
 }
 
 TEST_F(TextFile, DiskFullIs61) {

@@ -11,7 +11,11 @@ namespace {
 
 TEST(DropFilePathFromLine, Variables) {
   platform::FakeDos dos;
-  dos.env = {{"PCBDRIVE", "c:"}, {"PCBDIR", "\\pcb"}, {"SBBSNODE", "/sbbs/node1/"}, {"NODE", "2"}};
+  dos.env = {{"PCBDRIVE", "c:"},
+             {"PCBDIR", "\\pcb"},
+             {"SBBSNODE", "/sbbs/node1/"},
+             {"NODE", "2"},
+             {"BECKON_DROP", "/home/wwiv/e/1/temp/chain.txt"}};
   struct Case {
     const char* name;
     const char* line;
@@ -43,6 +47,11 @@ TEST(DropFilePathFromLine, Variables) {
        "/bbs/100%/2door.sys",
        {}},
       {"no name between two", "/bbs/%%/door.sys", "/BBS/%%/DOOR.SYS", "/bbs/%%/door.sys", {}},
+      {"a whole path in a variable keeps its case",
+       "%BECKON_DROP%",
+       "/home/wwiv/e/1/temp/chain.txt",
+       "/home/wwiv/e/1/temp/chain.txt",
+       {}},
       {"an unset marker is empty", "%PCBDIR%x%PCBDRIVE%", "\\pcbXc:", "\\pcbxc:", {}},
   };
   for (const Case& c : cases) {

@@ -1,20 +1,24 @@
-// Each format, remote and local call, from its fixture directory: the
-// fields after reading, and the exact files after a write-back with
-// nothing changed and with the sysop's changes.
+// Each format, remote and local call (and as WWIV writes them), from its
+// fixture directory: the fields after reading, and the exact files after a
+// write-back with nothing changed and with the sysop's changes.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "door/base/door_error.h"
 #include "dropfile/select.h"
+#include "tests/support/case_name.h"
 #include "tests/support/dropfile_support.h"
 
 namespace lintel::testing {
 namespace {
 
+using casename::CaseName;
+using casename::PrintTo;
+
 struct FormatCase {
   const char* name;      // fixture directory
-  const char* dropFile;  // the name the configuration gives, upper-cased
+  const char* dropFile;  // the name the configuration gives, variables put in
 };
 
 constexpr FormatCase kCases[] = {
@@ -24,10 +28,13 @@ constexpr FormatCase kCases[] = {
     {.name = "callinfo-local", .dropFile = "CALLINFO.BBS"},
     {.name = "dorinfo-remote", .dropFile = "DORINFO2.DEF"},
     {.name = "dorinfo-local", .dropFile = "DORINFO1.DEF"},
+    {.name = "dorinfo-wwiv", .dropFile = "dorinfo1.def"},
     {.name = "sfdoors-remote", .dropFile = "SFDOORS.DAT"},
     {.name = "sfdoors-local", .dropFile = "SFDOORS.DAT"},
     {.name = "chaintxt-remote", .dropFile = "CHAIN.TXT"},
     {.name = "chaintxt-local", .dropFile = "CHAIN.TXT"},
+    // As WWIV's %C names it.
+    {.name = "chaintxt-wwiv", .dropFile = "chain.txt"},
     {.name = "userinfo-remote", .dropFile = "USERINFO.DAT"},
     {.name = "userinfo-local", .dropFile = "USERINFO.DAT"},
     {.name = "gtuser-remote", .dropFile = "GTUSER.BBS"},
@@ -119,13 +126,7 @@ TEST_P(FormatTest, WriteBackWithSysopChanges) {
   ExpectFiles("changed");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, FormatTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FormatCase>& p) {
-                           std::string n = p.param.name;
-                           for (char& c : n)
-                             if (c == '-') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, FormatTest, ::testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
 }  // namespace lintel::testing

@@ -7,17 +7,16 @@
 #include <string>
 
 #include "screen/clear.h"
+#include "tests/support/case_name.h"
 #include "tests/support/screen_test_support.h"
 
 namespace lintel {
 namespace {
 
-using testing::ScreenDoor;
+using casename::CaseName;
+using casename::PrintTo;
 
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.name;
-}
+using testing::ScreenDoor;
 
 struct ShowCase {
   const char* name;
@@ -110,7 +109,7 @@ TEST_P(ShowTextCase, CallerReceives) {
   EXPECT_EQ(d.state.rawTextOnce, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ShowTextCase, ::testing::ValuesIn(kShowCases), CaseName<ShowCase>);
+INSTANTIATE_TEST_SUITE_P(Texts, ShowTextCase, ::testing::ValuesIn(kShowCases), CaseName);
 
 TEST(ShowText, CaseModeChangesTheCallersText) {
   ScreenDoor d;
@@ -210,8 +209,7 @@ TEST_P(NewLinesTest, CallerReceives) {
   EXPECT_EQ(d.state.cursorColumn, c.columnAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, NewLinesTest, ::testing::ValuesIn(kNewLinesCases),
-                         CaseName<NewLinesCase>);
+INSTANTIATE_TEST_SUITE_P(Counts, NewLinesTest, ::testing::ValuesIn(kNewLinesCases), CaseName);
 
 struct ClearCase {
   const char* name;
@@ -244,7 +242,7 @@ TEST_P(ClearScreenTest, CallerReceives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backgrounds, ClearScreenTest, ::testing::ValuesIn(kClearScreenCases),
-                         CaseName<ClearCase>);
+                         CaseName);
 
 TEST(ClearToEndOfLine, BottomRowToAnAnsiColourCaller) {
   ScreenDoor d;

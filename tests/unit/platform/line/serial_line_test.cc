@@ -18,10 +18,14 @@
 
 #include "platform/fakes/fake_dos.h"
 #include "platform/os/signals.h"
+#include "tests/support/case_name.h"
 #include "tests/support/serial_test_support.h"
 
 namespace lintel::platform {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 using namespace lintel::platform::testing;
 
@@ -221,9 +225,7 @@ TEST_P(SerialLineTest, EndlessInputReadAsItComesKeepsOrderAndFlatMemory) {
   EXPECT_LT(heapPeak - heapBefore, 1024u * 1024u);
 }
 
-std::string LineName(const ::testing::TestParamInfo<LineCase>& c) { return c.param.label; }
-
-INSTANTIATE_TEST_SUITE_P(Lines, SerialLineTest, ::testing::ValuesIn(kLines), LineName);
+INSTANTIATE_TEST_SUITE_P(Lines, SerialLineTest, ::testing::ValuesIn(kLines), CaseName);
 
 // Descriptors the BBS gave the door stay open and keep their flags.
 TEST(SerialLine, GivenDescriptorsAreNeverClosed) {
