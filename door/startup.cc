@@ -4,6 +4,9 @@
 // 50 line opened.
 #include "door/startup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
@@ -21,6 +24,7 @@
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "screen/clear.h"
 
 namespace lintel {
@@ -48,10 +52,12 @@ void InSysopsWords(std::string& text, const std::string& doorForm, const std::st
   door.local.SetCursor(20, 20);
   door.local.Print("No Configuration file has been specified!");
   const std::string program = platform::ProgramName().empty() ? "door" : platform::ProgramName();
-  platform::Diagnostic(
+  const std::string why =
       "No Configuration file has been specified! Name it on the door's command line in the "
       "BBS's door setup (" +
-      program + " DOOR.CFG [/n])");
+      program + " DOOR.CFG [/n])";
+  platform::Diagnostic(why);
+  platform::Diagnostics().SetTrapMessage("No Configuration file has been specified!", why);
   Delay(door, 3);
   door.local.Present();
   EndProgram();
@@ -82,9 +88,18 @@ void ReadConfigurationLines(Door& door, const std::string& configName) {
   door.dropFileLine = Trim(line1);
   const DropFilePath drop = DropFilePathFromLine(line1, door.dos);
   s.dropFilePath = drop.path;
+  // One line for them all, each name once: a line of many names is still one warning.
+  std::vector<std::string> names;
   for (const std::string& name : drop.unset) {
-    platform::Warning("line 1 of " + door.configName + ": " + name +
-                      " is not set in the door's environment, so it stays as written");
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  if (!names.empty()) {
+    std::string list;
+    for (const std::string& name : names) list.append(list.empty() ? "" : ", ").append(name);
+    platform::Warning("line 1 of " + door.configName + ": " + list +
+                      (names.size() == 1 ? " is" : " are") +
+                      " not set in the door's environment, so " +
+                      (names.size() == 1 ? "it stays" : "they stay") + " as written");
   }
   s.bbsName = Trim(line2);
 }
@@ -125,7 +140,9 @@ void ReadTheDropFile(Door& door) {
       // The drop file itself, said again in the sysop's letters; a drive
       // without its setting says its own fix.
       e.detail = platform::DescribeFileFault(written, e.errNumber, platform::FileAction::Read);
-      if (e.detail.find(": set LINTEL_DRIVE_") == std::string::npos) {
+      // Only a file that is not where the line says is mended in that line.
+      const bool notThere = e.errNumber == kFileNotFound || e.errNumber == kPathNotFound;
+      if (notThere && e.detail.find(": set LINTEL_DRIVE_") == std::string::npos) {
         e.detail += ": make " + line + " (" + door.dropFileLine +
                     ") the path where the BBS writes its drop file";
       }
@@ -142,6 +159,22 @@ void WarnOfNewerDropFiles(Door& door) {
   if (newer.empty()) return;
   platform::Warning(
       NewerDropFilesWarning(DropFilePathFromLine(door.dropFileLine, door.dos).written, newer));
+}
+
+// One call per drop file: a second door on it would serve the other node's
+// caller and count that caller twice.
+void HoldDropFile(Door& door, const std::string& path) {
+  const platform::Resolved resolved = platform::ResolvePath(path, false);
+  if (resolved.errNumber != 0) return;  // the reader says what is missing
+  pid_t holder = 0;
+  if (door.callLock.Take(resolved.path, holder) == 0) return;
+  RaiseDoorError(
+      kPermissionDenied,
+      path + " (" + platform::AbsolutePath(resolved.path) + ") is in use by another call" +
+          (holder != 0 ? ": process " + std::to_string(holder) + " runs the door on it now" : "") +
+          "; this call was refused and nobody counted. Nodes that share one configuration "
+          "share its drop file: give each node its own configuration (or one whose line 1 "
+          "names the node's drop file by a variable, such as %SBBSNODE%DOOR.SYS)");
 }
 
 }  // namespace
@@ -186,6 +219,7 @@ void DoorStartup(Door& door) {
   Labelled(40, [&] {
     try {
       const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
+      HoldDropFile(door, bbsdev.empty() ? s.dropFilePath : bbsdev);
       if (bbsdev.empty()) {
         ReadTheDropFile(door);
         WarnOfNewerDropFiles(door);

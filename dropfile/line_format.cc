@@ -23,6 +23,8 @@ constexpr int kBlack = 0;
                         std::to_string(format.minimumSize) +
                         ": the BBS wrote it empty or cut short; line 1 of " + door.configName +
                         " names it as " + door.dropFileLine,
+          // The door's terminal may be the caller's: the file by its name alone.
+          .trapMessage = "Error reading " + path.substr(path.find_last_of("/\\") + 1),
           .keyPauseMs = format.tooShortPauseMs});
 }
 

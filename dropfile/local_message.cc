@@ -31,6 +31,9 @@ void PauseForKey(Door& door, int ms) {
 
 void ShowRefusal(Door& door, const DropFileRefusal& refusal) {
   if (!refusal.diagnostic.empty()) platform::Diagnostic(refusal.diagnostic);
+  if (!refusal.trapMessage.empty()) {
+    platform::Diagnostics().SetTrapMessage(refusal.trapMessage, refusal.diagnostic);
+  }
   if (!refusal.screenText.empty()) {
     door.local.Bell();
     if (refusal.foreground >= 0) door.local.SetColour(refusal.foreground, refusal.background);

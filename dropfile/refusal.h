@@ -15,8 +15,11 @@ struct DropFileRefusal {
   int foreground = -1;  // -1: the colour the screen has
   int background = 0;
   std::string diagnostic = {};  // the line for the sysop's log; empty: none
-  int delaySeconds = 0;         // a fixed pause, as Delay counts it
-  int keyPauseMs = 0;           // a pause that a local key ends early
+  // What a terminal shows when the call ends before the door knows whether
+  // it is the caller's: no path in it.
+  std::string trapMessage = {};
+  int delaySeconds = 0;  // a fixed pause, as Delay counts it
+  int keyPauseMs = 0;    // a pause that a local key ends early
 };
 
 [[noreturn]] inline void Refuse(DropFileRefusal refusal) { throw refusal; }

@@ -26,6 +26,7 @@ constexpr int kScreenListWrap = 5;
           .diagnostic = "Configuration error! No format is known for " + door.dropFileLine +
                         " (line 1 of " + door.configName + "): name one of " + FormatNames() +
                         " there, or set BBSDEV_DRP to the path of a BBSDEV.DRP",
+          .trapMessage = "Configuration error!",
           .delaySeconds = 3});
 }
 

@@ -11,6 +11,7 @@
 #include "platform/console/local_screen.h"
 #include "platform/keys/keyboard.h"
 #include "platform/line/serial_port.h"
+#include "platform/os/call_lock.h"
 #include "platform/os/clock.h"
 #include "platform/os/dos.h"
 
@@ -37,6 +38,8 @@ struct Door {
   // its first line as written (before upper-casing and the variables).
   std::string configName;
   std::string dropFileLine;
+  // Held on the drop file from before it is read to the end of the call.
+  platform::CallLock callLock;
   // Test hook: pauses of Delay take no time (set from LINTEL_TEST_NO_PAUSES).
   bool skipPauses = false;
   // Test hook: a keyboard timeout in seconds that bypasses the 60-second

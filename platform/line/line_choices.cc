@@ -1,8 +1,10 @@
 // The choice tables and the case-blind match over them.
 #include "platform/line/line_choices.h"
-#include "platform/os/ascii.h"
 
 #include <array>
+
+#include "platform/os/ascii.h"
+#include "platform/os/settings_check.h"
 
 namespace lintel::platform {
 namespace {
@@ -11,17 +13,6 @@ struct Choice {
   std::string_view name;
   bool on;
 };
-
-constexpr std::array<Choice, 8> kOnOffChoices{{
-    {.name = "on", .on = true},
-    {.name = "off", .on = false},
-    {.name = "yes", .on = true},
-    {.name = "no", .on = false},
-    {.name = "true", .on = true},
-    {.name = "false", .on = false},
-    {.name = "1", .on = true},
-    {.name = "0", .on = false},
-}};
 
 constexpr std::array<Choice, 3> kCharsetChoices{{
     {.name = "cp437", .on = false},
@@ -39,7 +30,7 @@ std::optional<bool> Choose(const std::array<Choice, N>& choices, std::string_vie
 
 }  // namespace
 
-std::optional<bool> OnOffChoice(std::string_view value) { return Choose(kOnOffChoices, value); }
+std::optional<bool> OnOffChoice(std::string_view value) { return OnOffValue(value); }
 
 std::optional<bool> Utf8Choice(std::string_view value) { return Choose(kCharsetChoices, value); }
 

@@ -37,7 +37,8 @@ LineProbe Tcp(const LineSetting& s) {
   int port = 0;
   const char* end = s.service.data() + s.service.size();
   auto [ptr, ec] = std::from_chars(s.service.data(), end, port);
-  if (ec != std::errc() || ptr != end || port < 1 || port > 65535) {
+  // The range is the parse's to refuse; a service name is not a port here.
+  if (ec != std::errc() || ptr != end) {
     return {.ok = false,
             .said = Named(s) + ": the port " + s.service +
                     " is not a port number from 1 to 65535: name the port the BBS listens on"};

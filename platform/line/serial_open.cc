@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/line/inherited_descriptors.h"
 #include "platform/line/line_choices.h"
 #include "platform/line/serial_line.h"
 #include "platform/line/serial_tty.h"
@@ -67,10 +68,8 @@ int SetTermios(int fd, const termios& t) {
   return rc;
 }
 
-// An inherited descriptor a line can use: an open socket or tty.
-bool UsableDescriptor(int fd) {
-  return fcntl(fd, F_GETFD) >= 0 && (isatty(fd) == 1 || IsSocket(fd));
-}
+// An inherited descriptor a line can use: a socket or tty the BBS passed.
+bool UsableDescriptor(int fd) { return InheritedDescriptor(fd) == Inherited::Usable; }
 
 }  // namespace
 
@@ -152,7 +151,7 @@ std::vector<FileIdentity> SystemSerialPort::LineFiles(int16_t port,
   LineSettingResult looked = LookUpLine(port, defaults);
   if (!looked.ok()) return files;
   const LineSetting& s = looked.setting;
-  if (s.kind == LineKind::Descriptor) add(IdentityOfFd(s.fd));
+  if (s.kind == LineKind::Descriptor && UsableDescriptor(s.fd)) add(IdentityOfFd(s.fd));
   if (s.kind == LineKind::Device) add(IdentityOfPath(s.path));
   return files;
 }
@@ -223,11 +222,17 @@ OpenResult SystemSerialPort::OpenStdio(const LineSetting& s) {
 
 OpenResult SystemSerialPort::OpenDescriptor(const LineSetting& s) {
   const std::string which = "descriptor " + std::to_string(s.fd);
-  if (fcntl(s.fd, F_GETFD) < 0) return Refused(s, kDeviceUnavailable, which + " is not open");
-  bool tty = isatty(s.fd) == 1;
-  if (!tty && !IsSocket(s.fd)) {
-    return Refused(s, kDeviceUnavailable, which + " is neither a socket nor a tty");
+  // Judged as the door found it at its start: a number the BBS did not
+  // pass may since have become one of the door's own files.
+  switch (InheritedDescriptor(s.fd)) {
+    case Inherited::NotPassed:
+      return Refused(s, kDeviceUnavailable,
+                     which + " was not passed by the BBS (is it close-on-exec?)");
+    case Inherited::Unusable:
+      return Refused(s, kDeviceUnavailable, which + " is neither a socket nor a tty");
+    case Inherited::Usable: break;
   }
+  bool tty = isatty(s.fd) == 1;
   UseDescriptors(s.fd, s.fd, false);
   return tty ? TakeTerminal(s, s.fd, nullptr) : OpenResult{};
 }

@@ -161,13 +161,26 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
     case OpenHow::Read: flags |= O_RDONLY; break;
     case OpenHow::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     // Read back to find an end mark. A log is appended to in a directory
-    // other users may share, so it is never written through a link.
-    case OpenHow::Append: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
+    // other users may share, so it is never written through a link, and
+    // every write goes to its end, so that doors logging at once keep
+    // every line.
+    case OpenHow::Append: flags |= O_RDWR | O_CREAT | O_NOFOLLOW | O_APPEND; break;
     case OpenHow::ReadWrite: flags |= O_RDWR; break;
   }
   int fd;
-  do fd = ::open(linuxPath.c_str(), flags, 0666);
+  do fd = ::open(linuxPath.c_str(), how == OpenHow::Append ? flags & ~O_CREAT : flags, 0666);
   while (fd < 0 && errno == EINTR);
+  // A log that is missing is made here, so that the one who made it is known.
+  if (fd < 0 && errno == ENOENT && how == OpenHow::Append) {
+    do fd = ::open(linuxPath.c_str(), flags | O_EXCL, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) GiveToDirectoryOwner(fd, linuxPath);
+    // Another door made it meanwhile.
+    if (fd < 0 && errno == EEXIST) {
+      do fd = ::open(linuxPath.c_str(), flags & ~O_CREAT, 0666);
+      while (fd < 0 && errno == EINTR);
+    }
+  }
   if (fd < 0) {
     errNumber = ErrnoToDoorError(errno, how == OpenHow::Read);
     return FileHandle();
@@ -186,6 +199,15 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
   }
   errNumber = 0;
   return handle;
+}
+
+void GiveToDirectoryOwner(int fd, const std::string& linuxPath) {
+  if (geteuid() != 0) return;
+  const size_t slash = linuxPath.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : linuxPath.substr(0, slash + 1);
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0 || st.st_uid == 0) return;
+  (void)!fchown(fd, st.st_uid, st.st_gid);
 }
 
 ExclusiveLock::~ExclusiveLock() {

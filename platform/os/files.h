@@ -55,6 +55,11 @@ class FileHandle {
 // a symbolic link by Append.
 FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumber);
 
+// A file root has just made (a log, on a test run by hand) is given to the
+// owner and group of its directory, so that the BBS's user can still write
+// it afterwards. Does nothing for other users.
+void GiveToDirectoryOwner(int fd, const std::string& linuxPath);
+
 // An exclusive lock on the file at path, held across a rewrite that renames
 // a new file over it: locking checks that the locked file is still the file
 // at the path. Waits up to timeoutMs for another holder, then reports 70.

@@ -49,6 +49,8 @@ constexpr std::array<SettingInfo, 10> kSettings{{
     {.name = "LINTEL_STDERR",
      .tail = SettingTail::None,
      .shown = "LINTEL_STDERR",
+     // Off by default: BBS software may forward a door's standard error to
+     // the caller (Synchronet does for a Standard I/O door).
      .meaning = "on / off: diagnostics also to a pipe or socket on standard error",
      .byDefault = "off"},
     // Hooks of the door's own tests.
@@ -124,7 +126,31 @@ std::string NearestSetting(const std::string& upper) {
   return best;
 }
 
+struct OnOffWord {
+  std::string_view word;
+  bool on;
+};
+
+constexpr std::array<OnOffWord, 8> kOnOffWords{{
+    {.word = "ON", .on = true},
+    {.word = "OFF", .on = false},
+    {.word = "YES", .on = true},
+    {.word = "NO", .on = false},
+    {.word = "TRUE", .on = true},
+    {.word = "FALSE", .on = false},
+    {.word = "1", .on = true},
+    {.word = "0", .on = false},
+}};
+
 }  // namespace
+
+std::optional<bool> OnOffValue(std::string_view value) {
+  const std::string upper = ascii::UpperCase(value);
+  for (const OnOffWord& w : kOnOffWords) {
+    if (upper == w.word) return w.on;
+  }
+  return std::nullopt;
+}
 
 bool IsSetting(std::string_view name) {
   for (const SettingInfo& s : kSettings) {

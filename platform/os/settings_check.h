@@ -4,6 +4,7 @@
 // documents describe the same settings.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ std::span<const SettingInfo> Settings();
 
 // Whether name is one of the door's settings, exactly as the door reads it.
 bool IsSetting(std::string_view name);
+
+// An on/off setting's value: on/off, yes/no, true/false or 1/0 in any case;
+// nothing for any other text.
+std::optional<bool> OnOffValue(std::string_view value);
 
 // One warning for each variable whose name starts with LINTEL_ in any case
 // but is no setting of the door.

@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <thread>
 
 #include "tests/support/door_process.h"
@@ -100,7 +102,9 @@ TEST(Reliability, ManyDoorsAtOnceInOneNodeDirectoryCountEveryRun) {
   const int doors = Count(20, 50);
   TestNode node("many", "38400", "7");  // mode 7 never pleas: a run counts and ends
   std::vector<std::unique_ptr<DoorProcess>> running;
-  for (int i = 0; i < doors; ++i) running.push_back(std::make_unique<DoorProcess>(node.Run()));
+  // Each on a node of its own: one drop file serves one call at a time.
+  for (int i = 0; i < doors; ++i)
+    running.push_back(std::make_unique<DoorProcess>(node.RunAsNode(i + 1)));
   // Every caller's terminal answers its door while the others run.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (bool all = false; !all && std::chrono::steady_clock::now() < deadline;) {
@@ -119,7 +123,41 @@ TEST(Reliability, ManyDoorsAtOnceInOneNodeDirectoryCountEveryRun) {
   ASSERT_EQ(table->size(), 1u);
   EXPECT_EQ(table->front().first, "JOHN DOE");
   EXPECT_EQ(table->front().second, doors);
-  EXPECT_TRUE(DropFileWhole(node.dir / "DOOR.SYS"));
+  for (int i = 0; i < doors; ++i) {
+    EXPECT_TRUE(DropFileWhole(node.dir / ("NODE" + std::to_string(i + 1)) / "DOOR.SYS")) << i;
+  }
+}
+
+// Doors that all fail at once append to the same LINTEL.ERR and LINTEL.LOG:
+// each line is one write at the end of the file, so none is lost or torn.
+TEST(Reliability, ManyDoorsLoggingAtOnceKeepEveryLine) {
+  const int doors = Count(60, 200);
+  TestNode node("logging");
+  std::vector<std::unique_ptr<DoorProcess>> running;
+  for (int i = 0; i < doors; ++i) {
+    DoorRun run = node.Run();
+    run.args = {"NOPE.CFG"};
+    running.push_back(std::make_unique<DoorProcess>(run));
+  }
+  for (int i = 0; i < doors; ++i) EXPECT_EQ(running[i]->Wait(10'000), 0) << "door " << i;
+  auto count = [](const std::string& text, const std::regex& line) {
+    int whole = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) ++whole;
+    return whole;
+  };
+  const std::string err = ReadFile(node.dir / "LINTEL.ERR");
+  const std::string log = ReadFile(node.dir / "LINTEL.LOG");
+  const int errLines = count(err, std::regex("Lintel: ERROR #  53  in Line 30  ON \\d\\d-\\d\\d-"
+                                             "\\d{4} AT \\d\\d:\\d\\d:\\d\\d\r\n"));
+  const int logLines =
+      count(log, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d node \\?: error 53 "
+                            "\\(File not found\\) at line 30: NOPE.CFG not found in [^\n]+\n"));
+  std::printf("%d doors at once: %d LINTEL.ERR lines and %d LINTEL.LOG lines kept whole\n", doors,
+              errLines, logLines);
+  EXPECT_EQ(errLines, doors) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), doors) << "nothing but whole lines";
+  EXPECT_EQ(logLines, doors) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), doors);
 }
 
 enum class OtherHolder {
@@ -167,7 +205,9 @@ TEST_P(LockContention, EveryDoorCounts) {
     return all;
   };
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < doors / 2; ++i) running.push_back(std::make_unique<DoorProcess>(node.Run()));
+  // Each on a node of its own: one drop file serves one call at a time.
+  for (int i = 0; i < doors / 2; ++i)
+    running.push_back(std::make_unique<DoorProcess>(node.RunAsNode(i + 1)));
   if (GetParam() == OtherHolder::LongHold) {
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1990)) {
       pumpAll();
@@ -175,7 +215,7 @@ TEST_P(LockContention, EveryDoorCounts) {
     }
   }
   for (int i = doors / 2; i < doors; ++i)
-    running.push_back(std::make_unique<DoorProcess>(node.Run()));
+    running.push_back(std::make_unique<DoorProcess>(node.RunAsNode(i + 1)));
   const auto deadline = start + std::chrono::seconds(60);
   for (bool all = false; !all && std::chrono::steady_clock::now() < deadline;) {
     all = pumpAll();

@@ -80,8 +80,8 @@ DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
   if (run.sysopPty) {
     char name[128];
     struct winsize ws {};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
+    ws.ws_row = static_cast<unsigned short>(run.sysopRows);
+    ws.ws_col = static_cast<unsigned short>(run.sysopColumns);
     if (openpty(&sysopMaster_, &sysopSlave, name, nullptr, &ws) == 0) sysopName_ = name;
     fcntl(sysopMaster_, F_SETFL, O_NONBLOCK);
   }
@@ -384,6 +384,19 @@ DoorRun TestNode::Run() const {
   run.nodeDir = dir;
   run.args = {"DOOR.CFG"};
   run.env = {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}};
+  return run;
+}
+
+DoorRun TestNode::RunAsNode(int n) const {
+  const std::string node = "NODE" + std::to_string(n);
+  const std::string config = "DOOR" + std::to_string(n) + ".CFG";
+  if (!fs::exists(dir / config)) {
+    fs::create_directory(dir / node);
+    fs::copy_file(dir / "DOOR.SYS", dir / node / "DOOR.SYS");
+    WriteFile(dir / config, node + "/DOOR.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
+  }
+  DoorRun run = Run();
+  run.args = {config};
   return run;
 }
 

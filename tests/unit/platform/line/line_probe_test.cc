@@ -14,9 +14,10 @@ namespace {
 
 using namespace lintel::platform::testing;
 
+// A setting the parse refuses (a port out of range) never reaches the probe.
 LineProbe Probe(const std::string& value) {
   LineSettingResult parsed = ParseLineSetting("LINTEL_COM1", value);
-  EXPECT_TRUE(parsed.ok()) << value << ": " << parsed.error;
+  if (!parsed.ok()) return {.ok = false, .said = parsed.error};
   return ProbeLine(parsed.setting);
 }
 

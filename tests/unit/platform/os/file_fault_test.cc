@@ -3,16 +3,20 @@
 #include "platform/os/file_fault.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/os/files.h"
+#include "platform/os/run_user.h"
 
 namespace lintel::platform {
 namespace {
@@ -99,14 +103,74 @@ TEST_F(FileFault, ALockThatStayedNamesItsHolder) {
                       std::to_string(getpid()) + ")");
 }
 
-TEST_F(FileFault, ADirectoryTheDoorCannotWriteIsNamed) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+// What describe says when run by an unprivileged user: as root, in a child
+// that has become nobody (whom permissions stop); otherwise as this user.
+std::string AsUnprivileged(const std::function<std::string()>& describe) {
+  int p[2];
+  if (pipe(p) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(1);
+    const std::string text = describe();
+    (void)!write(p[1], text.data(), text.size());
+    _exit(0);
+  }
+  close(p[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(p[0]);
+  waitpid(pid, nullptr, 0);
+  return text;
+}
+
+TEST_F(FileFault, ARefusalNamesTheUserTheOwnerAndTheMode) {
+  const std::string me = geteuid() == 0 ? "nobody (uid 65534)" : RunUser();
+  // A directory nobody else may write.
   fs::create_directories(dir_ / "ro");
-  fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string text = DescribeFileFault("ro/LINTEL.ERR", kPathFileAccess, FileAction::Write);
-  fs::permissions(dir_ / "ro", fs::perms::owner_all);
-  EXPECT_EQ(text, "the directory " + (dir_ / "ro").string() +
-                      " cannot be written (for LINTEL.ERR): let the door's user write there");
+  ASSERT_EQ(chmod((dir_ / "ro").c_str(), 0555), 0);
+  // A sticky directory anyone may write, holding another user's file.
+  fs::create_directories(dir_ / "shared");
+  ASSERT_EQ(chmod((dir_ / "shared").c_str(), 01777), 0);
+  std::ofstream(dir_ / "shared" / "BECK!.USR") << "0\r\n";
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(chown((dir_ / "shared" / "BECK!.USR").c_str(), 65533, 65533), 0);
+  }
+  struct Case {
+    const char* path;
+    std::string says;
+  };
+  const std::string owner = UserName(geteuid());
+  const Case cases[] = {
+      {"ro/LINTEL.ERR", "the directory " + (dir_ / "ro").string() + " (owned by " + owner +
+                            ", mode 0555) cannot be written by " + me +
+                            ", the door's user (for LINTEL.ERR): let " + me + " write there"},
+      {"shared/BECK!.USR",
+       root
+           ? "shared/BECK!.USR (" + (dir_ / "shared" / "BECK!.USR").string() +
+                 ") belongs to uid 65533 in the sticky directory " + (dir_ / "shared").string() +
+                 ", where " + me + ", the door's user, may add files but not replace another user's"
+           : "was refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string text = AsUnprivileged(
+        [&] { return DescribeFileFault(c.path, kPathFileAccess, FileAction::Write); });
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
+  chmod((dir_ / "ro").c_str(), 0755);
+}
+
+TEST_F(FileFault, ANameTooLongSaysSo) {
+  const std::string name(300, 'A');
+  const std::string text = DescribeFileFault(name, kPathFileAccess, FileAction::Read);
+  EXPECT_NE(text.find("has a name of 300 bytes, longer than the 255 a file system allows"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace
