@@ -121,6 +121,37 @@ std::string StickyRefusal(std::string_view given, const std::string& absolute,
          RunUser() + " or run the door as " + UserName(f.st_uid);
 }
 
+// A link the door will not rewrite through, judged as the replacement
+// judges it: a symbolic link must be the door user's, and so must every
+// link after it and the file it ends at; a file of several hard links is
+// not rewritten in a folder others may write. "" for any other file.
+std::string LinkRefusal(std::string_view given, const std::string& absolute) {
+  struct stat st {};
+  if (lstat(absolute.c_str(), &st) != 0) return {};
+  const uid_t me = geteuid();
+  if (!S_ISLNK(st.st_mode)) {
+    struct stat d {};
+    const std::string dir = DirectoryOf(absolute);
+    if (!S_ISREG(st.st_mode) || st.st_nlink < 2 || stat(dir.c_str(), &d) != 0 ||
+        (d.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+      return {};
+    return Where(given, absolute) + " has " + std::to_string(st.st_nlink) +
+           " names (hard links) in " + dir +
+           ", which other users may write, so one of them may have linked it there: give it "
+           "one name, or link it symbolically";
+  }
+  if (st.st_uid != me)
+    return Where(given, absolute) + " is a symbolic link of " + UserName(st.st_uid) +
+           "'s, which the door never writes through: remove the link";
+  char real[PATH_MAX];
+  if (realpath(absolute.c_str(), real) != nullptr && stat(real, &st) == 0 && st.st_uid != me)
+    return Where(given, absolute) + " is a symbolic link to " + real + ", a file of " +
+           UserName(st.st_uid) + "'s, which the door never writes: remove the link";
+  return Where(given, absolute) +
+         " leads through a symbolic link of another user's, or through too many: remove "
+         "the link";
+}
+
 // Why a file that exists (or a directory that should take it) refused.
 std::string Refused(std::string_view given, const std::string& absolute, FileAction action) {
   struct stat st {};
@@ -128,6 +159,9 @@ std::string Refused(std::string_view given, const std::string& absolute, FileAct
     return Where(given, absolute) +
            " is a symbolic link, which a log is never written through: remove it";
   if (std::string tooLong = TooLong(given, absolute); !tooLong.empty()) return tooLong;
+  if (action == FileAction::Write) {
+    if (std::string link = LinkRefusal(given, absolute); !link.empty()) return link;
+  }
   const bool exists = stat(absolute.c_str(), &st) == 0;
   if (exists) {
     const std::string what = NotARegularFile(st);

@@ -50,11 +50,6 @@ struct Target {
   struct stat st {};
 };
 
-int16_t RefuseLink(const std::string& given, const std::string& why) {
-  Diagnostic(AbsolutePath(given) + " " + why + ", so it was not written: remove the link");
-  return kPathFileAccess;
-}
-
 int16_t FindTarget(const std::string& linuxPath, Target& target) {
   std::string path = linuxPath;
   for (int hop = 0; hop <= kMostLinks; ++hop) {
@@ -65,25 +60,18 @@ int16_t FindTarget(const std::string& linuxPath, Target& target) {
       return 0;
     }
     if (!S_ISLNK(st.st_mode)) {
-      if (hop > 0 && st.st_uid != geteuid())
-        return RefuseLink(linuxPath, "is a symbolic link to " + AbsolutePath(path) +
-                                         ", a file of another user's");
+      if (hop > 0 && st.st_uid != geteuid()) return kPathFileAccess;
       target = Target{.path = path, .exists = true, .st = st};
       return 0;
     }
-    if (st.st_uid != geteuid())
-      return RefuseLink(linuxPath, (hop == 0 ? "is a symbolic link of another user's"
-                                             : "leads through a symbolic link of another "
-                                               "user's (" +
-                                                   AbsolutePath(path) + ")"));
+    if (st.st_uid != geteuid()) return kPathFileAccess;
     char buf[4096];
     const ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
     if (n < 0) return ErrnoToDoorError(errno, false);
     const std::string next(buf, static_cast<size_t>(n));
     path = next[0] == '/' ? next : JoinPath(DirectoryPart(path), next);
   }
-  return RefuseLink(linuxPath,
-                    "leads through more than " + std::to_string(kMostLinks) + " symbolic links");
+  return kPathFileAccess;
 }
 
 // Makes room for size bytes without changing the content, so that a full
@@ -126,19 +114,16 @@ int16_t RewriteInPlaceInstead(const Target& target, std::string_view content) {
   return err;
 }
 
-// Several names share the file: replacing one name would split them.
+// Several names share the file: replacing one name would split them. Each
+// refusal here is 75, which the description of the fault explains.
 int16_t RewriteLinkedFile(const std::string& linuxPath, const Target& target,
                           std::string_view content) {
   const std::string path = AbsolutePath(linuxPath);
   const std::string dir = DirectoryPart(AbsolutePath(target.path));
   const std::string names = std::to_string(target.st.st_nlink) + " names (hard links)";
   struct stat dirSt {};
-  if (stat(dir.c_str(), &dirSt) != 0 || (dirSt.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    Diagnostic(path + " has " + names + " in " + dir +
-               ", which other users may write and so may have linked it there: it was not "
-               "written; give it one name, or link it symbolically");
+  if (stat(dir.c_str(), &dirSt) != 0 || (dirSt.st_mode & (S_IWGRP | S_IWOTH)) != 0)
     return kPathFileAccess;
-  }
   const int16_t err = RewriteInPlace(target, content);
   if (err == 0) {
     Diagnostic(path + " has " + names +
@@ -234,14 +219,7 @@ int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view con
     // A sticky directory takes this user's new file but keeps another
     // user's file from being replaced; writing that file in place instead
     // would write wherever a link of theirs pointed.
-    if (target.exists && DirectoryRefused(err)) {
-      Diagnostic(AbsolutePath(target.path) + " belongs to another user (uid " +
-                 std::to_string(target.st.st_uid) + ") and the sticky directory " +
-                 AbsolutePath(dir) +
-                 " lets only its owner replace it, so it was not written: give it to the "
-                 "door's user, or remove it");
-      return kPathFileAccess;
-    }
+    if (target.exists && DirectoryRefused(err)) return kPathFileAccess;
     return ErrnoToDoorError(err, false);
   }
 

@@ -16,7 +16,8 @@ enum class RunOutcome {
 // and 2, and it inherits no other descriptor of the door (the caller's
 // line least of all). A terminal that is not the door's own controlling
 // terminal becomes the program's, in a session of its own, so that
-// /dev/tty, job control and the interrupt keys are the sysop's; on the
+// /dev/tty, job control and the interrupt keys are the sysop's; one that
+// is another session's already is reached through a relayed pty. On the
 // door's own terminal the door ignores the interrupt keys meanwhile. A
 // hang-up signal ends the program and its session within a second.
 RunOutcome RunInteractive(const std::string& program, int inFd, int outFd);

@@ -65,7 +65,7 @@ std::function<void(const Folders&, const std::string&)> Refused(const char* file
     EXPECT_EQ(ReadFile(f.victim), kVictimText);
     EXPECT_EQ(ModifiedAt(f.victim), 1000) << "the door user's file was written";
     EXPECT_TRUE(Contains(ReadFile(f.node / "LINTEL.ERR"), "ERROR #  75 ")) << diagnostics;
-    EXPECT_TRUE(Contains(diagnostics, (f.node / file).string() + " " + why)) << diagnostics;
+    EXPECT_TRUE(Contains(diagnostics, (f.node / file).string() + ") " + why)) << diagnostics;
   };
 }
 
@@ -79,7 +79,7 @@ const SharedCase kCases[] = {
              return symlink(f.victim.c_str(), (f.node / "BECK!.USR").c_str()) == 0;
            }));
          },
-     .check = Refused("BECK!.USR", "is a symbolic link of another user's")},
+     .check = Refused("BECK!.USR", "is a symbolic link of uid 61001's")},
     {.name = "DropFileAsAnotherUsersLink",
      .sticky = true,
      .plant =
@@ -93,8 +93,8 @@ const SharedCase kCases[] = {
      .check =
          [](const Folders& f, const std::string& diagnostics) {
            EXPECT_EQ(ModifiedAt(f.victim), 1000) << "the door user's file was written";
-           EXPECT_TRUE(Contains(diagnostics, (f.node / "DOOR.SYS").string() +
-                                                 " is a symbolic link of another user's"))
+           EXPECT_TRUE(Contains(
+               diagnostics, (f.node / "DOOR.SYS").string() + ") is a symbolic link of uid 61001's"))
                << diagnostics;
          }},
     {.name = "CountFileOfAnotherUser",
@@ -108,7 +108,7 @@ const SharedCase kCases[] = {
          [](const Folders& f, const std::string& diagnostics) {
            EXPECT_EQ(ReadFile(f.node / "BECK!.USR"), "0\r\n") << "written in place";
            EXPECT_TRUE(Contains(ReadFile(f.node / "LINTEL.ERR"), "ERROR #  75 ")) << diagnostics;
-           EXPECT_TRUE(Contains(diagnostics, "BECK!.USR belongs to another user (uid 61001)"))
+           EXPECT_TRUE(Contains(diagnostics, "BECK!.USR) belongs to uid 61001 in the sticky"))
                << diagnostics;
          }},
     // Linking a file one cannot write is refused by most kernels

@@ -1,10 +1,12 @@
 // Stands in for a stubborn sysop's shell: writes to the file SHELL_PROBE
 // names its pid, session, process group, the foreground group of its
 // terminal, its controlling terminal and the terminal on its descriptor 0
-// (as major:minor), then "ready". It ignores SIGHUP and SIGTERM, as an
+// (as major:minor) and that terminal's size, then "ready", and says "probe ready" on its standard
+// output. It ignores SIGHUP and SIGTERM, as an
 // interactive shell may, and waits up to 10 s for the interrupt key
 // (SIGINT): then it adds "interrupted" and exits 0, else "no interrupt", 1.
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -49,12 +51,16 @@ int main() {
   sigaction(SIGINT, &onInt, nullptr);
   struct stat in {};
   fstat(0, &in);
+  winsize size{};
+  ioctl(0, TIOCGWINSZ, &size);
   {
     std::ofstream out(report);
     out << "pid " << getpid() << "\nsid " << getsid(0) << "\npgid " << getpgrp() << "\nforeground "
         << tcgetpgrp(0) << "\nctty " << ControllingTerminal() << "\nterminal " << Device(in.st_rdev)
-        << "\nready\n";
+        << "\nsize " << size.ws_row << "x" << size.ws_col << "\nready\n";
   }
+  std::printf("probe ready\n");
+  std::fflush(stdout);
   for (int i = 0; i < 100 && !interrupted; ++i) usleep(100'000);
   std::ofstream(report, std::ios::app) << (interrupted ? "interrupted\n" : "no interrupt\n");
   return interrupted ? 0 : 1;

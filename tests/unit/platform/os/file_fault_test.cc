@@ -205,5 +205,25 @@ TEST_F(FileFault, ANameTooLongSaysSo) {
       << text;
 }
 
+// A rewrite refused because of a link says which link and why.
+TEST_F(FileFault, ALinkTheRewriteRefusedIsExplained) {
+  std::ofstream(dir_ / "mine") << "0\r\n";
+  fs::remove(dir_ / "BECK!.USR");
+  fs::create_hard_link(dir_ / "mine", dir_ / "BECK!.USR");
+  fs::permissions(dir_, fs::perms::all);
+  const std::string text = DescribeFileFault("BECK!.USR", kPathFileAccess, FileAction::Write);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(text, "BECK!.USR (" + (dir_ / "BECK!.USR").string() + ") has 2 names (hard links) in " +
+                      dir_.string() +
+                      ", which other users may write, so one of them may have linked it there: "
+                      "give it one name, or link it symbolically");
+  if (geteuid() != 0) return;  // only root can give a link to another user
+  fs::remove(dir_ / "BECK!.USR");
+  fs::create_symlink(dir_ / "mine", dir_ / "BECK!.USR");
+  ASSERT_EQ(lchown((dir_ / "BECK!.USR").c_str(), 65534, 65534), 0);
+  EXPECT_TRUE(DescribeFileFault("BECK!.USR", kPathFileAccess, FileAction::Write)
+                  .find(") is a symbolic link of ") != std::string::npos);
+}
+
 }  // namespace
 }  // namespace lintel::platform
