@@ -10,10 +10,14 @@
 #include <functional>
 #include <map>
 
+#include "tests/support/case_name.h"
 #include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -197,8 +201,7 @@ TEST_P(Check, SaysWhatToFixAndTouchesNothing) {
   EXPECT_EQ(Snapshot(node.dir), before) << "a check writes nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Check, ::testing::ValuesIn(kCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Check, ::testing::ValuesIn(kCases), CaseName);
 
 // An option the program does not take is named with the usage, exit 2,
 // and nothing is written where the sysop happens to be.

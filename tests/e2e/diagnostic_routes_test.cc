@@ -13,10 +13,14 @@
 
 #include <functional>
 
+#include "tests/support/case_name.h"
 #include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -94,8 +98,7 @@ TEST_P(DiagnosticRoutes, StandardErrorOnAPipeOnlyWhenAskedAndTheLogByDefault) {
   EXPECT_EQ(door.CallerBytes().find("error"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DiagnosticRoutes, ::testing::ValuesIn(kRoutes),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DiagnosticRoutes, ::testing::ValuesIn(kRoutes), CaseName);
 
 TEST(DiagnosticRoutes, TheLogIsNeverWrittenThroughALink) {
   for (const char* setting : {"", "beckon.log"}) {
@@ -171,8 +174,7 @@ TEST_P(EarlyEnds, TheTerminalShowsTheMessageAndHowToCheckWithoutAPath) {
   EXPECT_EQ(door.CallerBytes().find("beckon:"), std::string::npos) << door.CallerBytes();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EarlyEnds, ::testing::ValuesIn(kEarlyEnds),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EarlyEnds, ::testing::ValuesIn(kEarlyEnds), CaseName);
 
 // /dev/tty is the caller's own terminal when the caller is on the door's
 // stdio: neither the sysop's screen nor a diagnostic may go there.

@@ -14,10 +14,13 @@
 #include <functional>
 
 #include "tests/reliability/socket_call.h"
+#include "tests/support/case_name.h"
 #include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {
+
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -187,10 +190,7 @@ TEST_P(SharedFolder, NoLinkOrFileOfAnotherUserIsWrittenThrough) {
   fs::remove_all(f.own);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoUsers, SharedFolder, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<SharedCase>& row) {
-                           return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(TwoUsers, SharedFolder, testing::ValuesIn(kCases), casename::CaseName);
 
 }  // namespace
 }  // namespace e2e
