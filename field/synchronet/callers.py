@@ -27,8 +27,10 @@ PLEA_NAME = re.compile(r"(\S+(?: \S+)*) you have played\s*$")
 PLEA_COUNT = re.compile(r"this door (\d+) time\(s\) so far\.")
 # Text that must never reach a caller: the door's diagnostic line (it names
 # the program), and what Synchronet prints when something it runs fails.
+# A NUL is what Synchronet leaves of the line end of a standard-error line it
+# forwards.
 STRAY = [re.compile(p) for p in (r"beckon:", r"LINTEL", r"!ERROR", r"[Ee]rror \d+",
-                                 r"not found in", r"The sysop has been notified")]
+                                 r"not found in", r"The sysop has been notified", r"\x00")]
 
 results = []
 
@@ -40,7 +42,7 @@ def check(name, ok, detail=""):
 
 
 def stray_in(text):
-    return [p.pattern for p in STRAY if p.search(text)]
+    return [p.pattern.replace(r"\x00", "NUL") for p in STRAY if p.search(text)]
 
 
 class Call:
