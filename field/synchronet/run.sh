@@ -24,6 +24,8 @@
 #   SBBS_PORT      the telnet port on 127.0.0.1 (default 2325)
 #   SBBS_DROPFILE  the drop file item picked in SCFG (default "GAP (extended)";
 #                  "GAP (original)" is the 31-line DOOR.SYS)
+#   SBBS_TRANSLATE the answer to SCFG's Translate Character Set (default Yes;
+#                  No shows what it changes: UTF-8 callers get CP437 bytes)
 #   SBBS_CFG       the configuration on the command line: DOOR%#.CFG (one per
 #                  node, the default) or DOOR.CFG (one for every node, through
 #                  %SBBSNODE%, as the README's section on it says)
@@ -38,6 +40,7 @@ SBBS_DIR=${SBBS_DIR:-/sbbs}
 SBBS_PORT=${SBBS_PORT:-2325}
 SBBS_DROPFILE=${SBBS_DROPFILE:-GAP (extended)}
 SBBS_CFG=${SBBS_CFG:-DOOR%#.CFG}
+SBBS_TRANSLATE=${SBBS_TRANSLATE:-Yes}
 SETUP=$REPO/examples/bbs/synchronet
 MARK=.beckon-field-kit
 PY=/usr/bin/python3 # Debian's, where python3-pexpect and python3-pyte install
@@ -154,7 +157,7 @@ if [ $javascript = yes ]; then
   (cd "$SBBS_DIR/ctrl" && SBBSCTRL=$SBBS_DIR/ctrl ../exec/jsexec install-xtrn ../xtrn/beckon) \
     >"$FIELD_DIR/install-xtrn.log" 2>&1
 else
-  "$PY" "$HERE/scfg_install.py" "$SBBS_DIR" "/usr/bin/beckon $SBBS_CFG" "$SBBS_DROPFILE" \
+  "$PY" "$HERE/scfg_install.py" "$SBBS_DIR" "/usr/bin/beckon $SBBS_CFG" "$SBBS_DROPFILE" "$SBBS_TRANSLATE" \
     >"$FIELD_DIR/scfg.log" 2>&1 || die "SCFG did not take the README's path: $FIELD_DIR/scfg.log"
   grep '^SCFG asked' "$FIELD_DIR/scfg.log"
 fi
@@ -199,5 +202,5 @@ done
 echo "Synchronet's log of the door's standard error:"
 grep -F 'beckon:' "$FIELD_DIR/sbbs.log" || echo "(nothing)"
 echo "Checked on: Synchronet $version ($commit), $(date -u +%Y-%m-%d), door $("$BECKON" --version | head -n1)," \
-  "$SBBS_CFG, $SBBS_DROPFILE DOOR.SYS"
+  "$SBBS_CFG, $SBBS_DROPFILE DOOR.SYS, Translate Character Set $SBBS_TRANSLATE"
 exit $status

@@ -2,13 +2,14 @@
 """Adds the door to a Synchronet BBS through SCFG, the sysop's own tool, by
 the menu path and the settings the set-up's README gives.
 
-Usage: scfg_install.py SBBS_DIR COMMAND_LINE [DROP_FILE_TYPE]
+Usage: scfg_install.py SBBS_DIR COMMAND_LINE [DROP_FILE_TYPE [TRANSLATE]]
 
 SCFG runs in its plain-text interface (-iD), where every menu is a numbered
 list: each step picks the item by its text, never by its number, so a step
 whose text is not on the menu fails here as it would fail a sysop following
 the README. DROP_FILE_TYPE is the text of the drop file item, by default the
-52-line DOOR.SYS. Prints the dialogue, and the questions SCFG asked after
+52-line DOOR.SYS; TRANSLATE is the answer to Translate Character Set, by
+default Yes (No only to see what it changes). Prints the dialogue, and the questions SCFG asked after
 "I/O Method", which the README must name.
 """
 import os
@@ -83,10 +84,11 @@ class Scfg:
 
 
 def main(argv):
-    if len(argv) not in (3, 4):
+    if len(argv) not in (3, 4, 5):
         sys.exit(__doc__)
     sbbs_dir, command = argv[1], argv[2]
-    drop_file = argv[3] if len(argv) == 4 else "GAP (extended)"
+    drop_file = argv[3] if len(argv) >= 4 else "GAP (extended)"
+    translate = argv[4] if len(argv) == 5 else "Yes"
     s = Scfg(sbbs_dir)
     # External Programs -> Online Programs (Doors) -> Main -> Online Programs... -> Add
     s.pick("External Programs")
@@ -116,7 +118,7 @@ def main(argv):
     s.pick("Standard")
     asked = [s.yesno("No")]  # Program Uses WWIV Color Codes
     asked.append(s.yesno("Yes"))  # Echo Keyboard Input
-    asked.append(s.yesno("Yes"))  # Translate Character Set
+    asked.append(s.yesno(translate))  # Translate Character Set
     s.pick("Use Shell or New Context")
     s.yesno("No")
     s.pick("BBS Drop File Type")
