@@ -3,8 +3,9 @@
 that logs on by user number, opens On-Line Programs (".") and runs a Beckon
 chain: the plea and ENTER back to WWIV's menu with counts 1 and 2, each of
 the README's three chains, a caller who hangs up at the plea, two callers in
-the door at once (the second answers "Care to join in?"), a UTF-8 caller,
-and a caller whose terminal reports its window size during the plea. Every
+the door at once (the second answers "Care to join in?"), a UTF-8 caller
+whom an earlier door counted under the name with a trailing blank, and a
+caller whose terminal reports its window size during the plea. Every
 call is checked for stray text (a diagnostic, an error) on the caller's
 screen; BECK!.USR and LINTEL.ERR are checked in the door's folder. One line
 per check; the exit code is the number of checks that failed."""
@@ -124,6 +125,15 @@ def counts(args):
         return f.read().replace("\r\n", "\n")
 
 
+def add_old_entry(args, entry):
+    """Appends an entry to BECK!.USR as an earlier version of the door wrote it."""
+    path = os.path.join(args.root, "doors/beckon/BECK!.USR")
+    lines = counts(args).split("\n")
+    entries = [line for line in lines[1:] if line] + [entry]
+    with open(path, "w", encoding="latin-1", newline="") as f:
+        f.write("".join(line + "\r\n" for line in [str(len(entries))] + entries))
+
+
 def door_processes(args):
     """The doors running in this BBS's door folder."""
     folder = os.path.join(args.root, "doors/beckon")
@@ -189,11 +199,13 @@ def run(args):
     check('"JOE CALLER",4' in counts(args) and '"ANN CALLER",2' in counts(args),
           "BECK!.USR holds both callers' new counts", counts(args))
 
-    # A caller whose terminal is UTF-8.
+    # A caller whose terminal is UTF-8, counted 5 times by an earlier door
+    # under the name with a blank after it (WWIV's empty last name).
+    add_old_entry(args, '"UTF CALLER ",5')
     utf = Call(args, UTF, "utf8", utf8=True)
     if utf.logon():
         utf.open_chain(1)
-        if utf.plea(1):
+        if utf.plea(6):
             # WWIV sends code page 437 to every remote caller, its own menus
             # too; the door's frame must come in the same code page.
             raw = utf.caller.raw
@@ -204,20 +216,27 @@ def run(args):
                   repr(raw[max(at - 60, 0) : at + 20]))
             utf.enter_back()
         utf.log_off()
-
     Call.end_all()
-    # A terminal that reports its window size (telnet NAWS) during the plea.
+    check('"UTF CALLER",6' in counts(args) and '"UTF CALLER "' not in counts(args),
+          "BECK!.USR keeps the old count under the name without the blank", counts(args))
+
+    # A terminal that reports its window size (telnet NAWS) twice during the
+    # plea: in STDIO mode WWIV lets parts of the reports through as keys, so
+    # this is noted, not checked.
     naws = Call(args, ANN, "ann-naws", naws=True)
     if naws.logon():
         naws.open_chain(1)
         if naws.plea(3):
-            naws.caller.send_naws(100, 40)
-            ended = naws.caller.wait(MENU, seconds=5) is not None
+            for size in ((80, 25), (132, 50)):
+                naws.caller.send_naws(*size)
+            ended = naws.caller.wait("Which Chain", seconds=5) is not None
             print(("NOTE " if ended else "NOTE not ") +
-                  "ann-naws: a window-size report in STDIO mode ended the plea")
-            if not ended:
-                naws.caller.send("\r")
+                  "ann-naws: window-size reports in STDIO mode ended the plea")
+            if ended:
+                naws.caller.send("Q")
                 naws.caller.wait(MENU, seconds=10)
+            else:
+                naws.enter_back()
         naws.log_off()
 
     Call.end_all()

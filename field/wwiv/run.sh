@@ -3,7 +3,8 @@
 # (the programs and data archives WWIV's own build installs), initialises it
 # and makes its sysop with wwivconfig, adds three callers, installs Beckon
 # as examples/bbs/wwiv/README.md says, starts wwivd in a network namespace
-# that has loopback only, and plays the scripted telnet callers of
+# that has loopback only (and a mount namespace whose /usr/bin/beckon is
+# BECKON), and plays the scripted telnet callers of
 # callers.py through it. Run as root on a machine you can spare: it makes
 # the user wwiv and replaces WWIV_ROOT (only one this kit laid out).
 #
@@ -88,7 +89,13 @@ echo 127.0.0.1 >"$WWIV_ROOT/data/goodip.txt"
 chown wwiv:wwiv "$WWIV_ROOT/data/goodip.txt"
 
 say "installing Beckon as $SETUP/README.md says"
-install -m 755 "$BECKON" /usr/bin/beckon
+# The set-up's /usr/bin/beckon is this door only inside wwivd's own mount
+# namespace (below): /usr/bin seen through an overlay that holds it, so a
+# packaged door or another kit on this machine is left alone, and a
+# program installed there meanwhile cannot take its place.
+rm -rf "$FIELD_DIR/usr-bin" "$FIELD_DIR/usr-bin.work"
+mkdir -p "$FIELD_DIR/usr-bin" "$FIELD_DIR/usr-bin.work"
+install -m 755 "$BECKON" "$FIELD_DIR/usr-bin/beckon"
 mkdir -p "$WWIV_ROOT/doors/beckon"
 cp "$REPO"/examples/node/BECK\!.* "$WWIV_ROOT/doors/beckon/"
 cp "$SETUP/DOOR.CFG" "$SETUP/DOOR1.CFG" "$SETUP/beckon-socket.sh" "$WWIV_ROOT/doors/beckon/"
@@ -100,8 +107,10 @@ as_wwiv $PY "$HERE/wwiv_files.py" chains "$SETUP/README.md"
 say "wwivd in network namespace $WWIV_NETNS (loopback only)"
 ip netns add "$WWIV_NETNS"
 ip -n "$WWIV_NETNS" link set lo up
-(cd "$WWIV_ROOT" && exec ip netns exec "$WWIV_NETNS" runuser -u wwiv -- \
-  env HOME="$WWIV_ROOT" ./wwivd --bbsdir="$WWIV_ROOT" >"$FIELD_DIR/wwivd.log" 2>&1) &
+ip netns exec "$WWIV_NETNS" unshare --mount --propagation private sh -c \
+  'mount -t overlay overlay -o "lowerdir=/usr/bin,upperdir=$1/usr-bin,workdir=$1/usr-bin.work" \
+     /usr/bin && cd "$2" && exec runuser -u wwiv -- env HOME="$2" ./wwivd --bbsdir="$2"' \
+  sh "$FIELD_DIR" "$WWIV_ROOT" >"$FIELD_DIR/wwivd.log" 2>&1 &
 trap stop_wwivd EXIT
 for _ in $(seq 50); do
   ip netns exec "$WWIV_NETNS" $PY -c \
