@@ -46,7 +46,8 @@ for p in unzip iproute2 python3-pexpect python3-pyte; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  apt-get install -y --no-install-recommends "${missing[@]}" >"$FIELD_DIR/apt.log"
+  apt-get update >"$FIELD_DIR/apt.log"
+  apt-get install -y --no-install-recommends "${missing[@]}" >>"$FIELD_DIR/apt.log"
 fi
 
 if [ -z "${BECKON:-}" ]; then
