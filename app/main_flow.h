@@ -11,7 +11,7 @@ namespace beckon {
 // The program's name in diagnostics, and the door's name and version as
 // the caller and the sysop see them.
 inline const lintel::DoorIdentity kIdentity{
-    .command = "beckon", .name = "Beckon!", .version = " v1.00"};
+    .command = "beckon", .name = "Beckon!", .version = " v1.00", .checkOption = "--check"};
 
 [[noreturn]] void RunBeckon(lintel::Door& door);
 

@@ -35,7 +35,10 @@ void DiscardTypeAhead(lintel::Door& door) {
   }
 }
 
-void PleaLine(lintel::Door& door, const std::string& text, int16_t row) {
+// A caller's name is shown as written: colour codes in it are the caller's
+// letters, not colours.
+void PleaLine(lintel::Door& door, const std::string& text, int16_t row, bool raw = false) {
+  if (raw) door.state.rawTextOnce = 1;
   lintel::ShowText(door, text, 1, 7, /*blink=*/0, /*bell=*/0, row, /*column=*/40,
                    /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
   lintel::CheckEvents(door);
@@ -57,7 +60,7 @@ void ShowPleaScreen(lintel::Door& door, const PlayCountTable& table) {
                      /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
     lintel::CheckEvents(door);
   }
-  PleaLine(door, table.CallerName() + " you have played", 15);
+  PleaLine(door, table.CallerName() + " you have played", 15, /*raw=*/true);
   PleaLine(door, "this door " + lintel::Digits(table.CallerCount()) + " time(s) so far.", 16);
   PleaLine(door, "How about contributing to help", 17);
   PleaLine(door, "register this fine door program?", 18);

@@ -5,8 +5,8 @@
 #include "app/run_counter.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "app/count_file.h"
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
@@ -19,60 +19,13 @@
 namespace beckon {
 namespace {
 
-constexpr const char* kModeFile = "BECK!.SYS";
-constexpr const char* kExemptFile = "BECK!.SPE";
-constexpr const char* kCountFile = "BECK!.USR";
 // Another node may hold the count file while it rewrites it; wait that long.
 constexpr int kLockWaitMs = 10'000;
-
-// What the sysop does when one of the door's own files is missing or ends
-// before its first line.
-struct FileAdvice {
-  const char* file;
-  const char* fix;
-};
-constexpr FileAdvice kAdvice[] = {
-    {.file = kModeFile, .fix = "create it holding the plea mode: 0 (every run), 5 or 10"},
-    {.file = kExemptFile, .fix = "create it, empty or with the callers never counted, one a line"},
-    {.file = kCountFile, .fix = "create it holding 0"},
-};
-
-// Runs f; a missing or empty file of the door's own gets the fix added to its message.
-template <class F>
-decltype(auto) WithAdvice(const char* file, F&& f) {
-  try {
-    return f();
-  } catch (lintel::DoorError& e) {
-    if (e.errNumber == lintel::kFileNotFound || e.errNumber == lintel::kInputPastEnd) {
-      for (const FileAdvice& a : kAdvice) {
-        if (a.file == file) e.detail.append(": ").append(a.fix);
-      }
-    }
-    throw;
-  }
-}
 
 // A name as the door shows it: one written in UTF-8 (a Linux editor, a
 // UTF-8 drop file) is the same name as in code page 437.
 std::string AsShown(const std::string& name) {
   return lintel::platform::Utf8TextAsCp437(name).value_or(name);
-}
-
-float ReadPleaMode() {
-  auto file = lintel::TextRecordFile::OpenForInput(kModeFile, lintel::Sharing::Exclusive);
-  float mode = file.ReadNumber();
-  file.Close();
-  return mode;
-}
-
-bool IsExempt(const std::string& callerName) {
-  auto file = lintel::TextRecordFile::OpenForInput(kExemptFile, lintel::Sharing::Exclusive);
-  const std::string wanted = lintel::UpperCase(AsShown(callerName));
-  while (!file.AtEnd()) {
-    if (lintel::UpperCase(AsShown(file.ReadLine())) == wanted) return true;
-  }
-  file.Close();
-  return false;
 }
 
 // A caller who hangs up, or a BBS that signals it, while another node holds
@@ -96,23 +49,22 @@ lintel::platform::ExclusiveLock LockCountFile(lintel::Door& door) {
 
 }  // namespace
 
-void PlayCountTable::Load(lintel::TextRecordFile& file) {
-  names.clear();
-  counts.clear();
-  callerEntry = 0;
-  // A negative or fractional count reads as the whole entries it names.
-  const float wanted = std::floor(std::max(entryCount, 0.0f));
-  for (float i = 1; i <= wanted; ++i) {
-    names.push_back(file.ReadField());
-    counts.push_back(file.ReadNumber());
+bool IsExempt(const std::string& callerName) {
+  auto file = lintel::TextRecordFile::OpenForInput(kExemptFile, lintel::Sharing::Exclusive);
+  const std::string wanted = lintel::UpperCase(AsShown(callerName));
+  while (!file.AtEnd()) {
+    if (lintel::UpperCase(AsShown(file.ReadLine())) == wanted) return true;
   }
-  entryCount = static_cast<float>(names.size());
+  file.Close();
+  return false;
 }
 
 int PlayCountTable::Find(const std::string& name) const {
-  const std::string wanted = AsShown(name);
+  // Stored forms compared, so an entry written before control bytes were
+  // replaced still finds its caller.
+  const std::string wanted = StoredName(AsShown(name));
   auto it = std::find_if(names.begin(), names.end(),
-                         [&](const std::string& n) { return AsShown(n) == wanted; });
+                         [&](const std::string& n) { return StoredName(AsShown(n)) == wanted; });
   return it == names.end() ? 0 : static_cast<int>(it - names.begin()) + 1;
 }
 
@@ -139,7 +91,10 @@ bool PleaSchedule(float pleaMode, float count) {
 
 std::string StoredName(const std::string& callerName) {
   std::string stored = callerName;
-  std::replace(stored.begin(), stored.end(), '"', '\'');
+  for (char& ch : stored) {
+    if (ch == '"') ch = '\'';
+    if (static_cast<unsigned char>(ch) < ' ') ch = '?';
+  }
   return stored;
 }
 
@@ -154,10 +109,10 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
     auto file = WithAdvice(kCountFile, [] {
       return lintel::TextRecordFile::OpenForInput(kCountFile, lintel::Sharing::Exclusive);
     });
-    table.entryCount = WithAdvice(kCountFile, [&] { return file.ReadNumber(); });
-    if (table.entryCount > kMaxEntries) return CountVerdict::Leave;
-    table.Load(file);
+    const CountFileProblem problem = ParseCountFile(ReadAllLines(file), table);
     file.Close();
+    if (!problem.ok()) lintel::RaiseDoorError(problem.errNumber, CountFileRefusal(problem));
+    if (table.entryCount > kMaxEntries) return CountVerdict::Leave;
   }
 
   const std::string name = StoredName(door.state.callerName);
@@ -170,6 +125,8 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
   }
   if (table.callerEntry != 0) {
     table.counts[table.callerEntry - 1] += 1;
+    std::string& stored = table.names[table.callerEntry - 1];
+    stored = StoredName(stored);
   } else {
     // A full table has no slot for a new caller: leave uncounted.
     if (table.names.size() >= kMaxEntries) return CountVerdict::Leave;

@@ -22,10 +22,8 @@ struct PlayCountTable {
   float entryCount = 0;
   int callerEntry = 0;  // 0 until the caller has been found or added
 
-  // Reads the entry count and that many entries; the caller checks the limit.
-  void Load(lintel::TextRecordFile& file);
   // The number of the first entry whose name is name as the door shows it
-  // (UTF-8 and code page 437 alike), or 0.
+  // (UTF-8 and code page 437 alike) and stores it, or 0.
   int Find(const std::string& name) const;
   // Adds name with count 1 and returns its entry number.
   int Add(const std::string& name);
@@ -38,8 +36,14 @@ struct PlayCountTable {
 bool PleaSchedule(float pleaMode, float count);
 
 // A name as it can be stored between quotes: each double quote becomes an
-// apostrophe, since the format has no way to escape one.
+// apostrophe, since the format has no way to escape one, and each byte
+// below 32 a question mark: a Ctrl-Z would end the file for every later
+// read, a CR or LF the entry (a name from a UTF-8 drop file holding an
+// arrow or a face is such a byte in code page 437).
 std::string StoredName(const std::string& callerName);
+
+// Whether BECK!.SPE names the caller (case aside; blanks count).
+bool IsExempt(const std::string& callerName);
 
 // Counts the run of door.state.callerName and decides.
 CountVerdict CountRun(lintel::Door& door, PlayCountTable& table);

@@ -1,8 +1,10 @@
-// The texts of --help and --version.
+// The texts of --help and --version, and the usage lines a wrong command
+// line is answered with.
 #pragma once
 
 namespace beckon {
 
+const char* UsageLine();
 const char* UsageText();
 const char* VersionText();
 

@@ -1,10 +1,11 @@
 # What `cmake --install` puts where, at the places GNUInstallDirs gives, in
 # two components. beckon: the program, its manual page and the
-# documentation with the example node and the set-ups for each BBS package
+# documentation (the sysop's manual as README) with the example node and the set-ups for each BBS package
 # (bin/, share/man/man1/, share/doc/beckon/). lintel: the toolkit for door
 # authors: the static libraries, the public headers under include/lintel/,
 # the CMake package (find_package(Lintel) gives Lintel::lintel), the
-# pkg-config file lintel.pc, docs/toolkit.md and the example door.
+# pkg-config file lintel.pc, docs/toolkit.md, the example doors and the
+# example node.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -12,16 +13,21 @@ if(TARGET beckon)
   install(TARGETS beckon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT beckon)
 endif()
 install(FILES docs/beckon.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT beckon)
-install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT beckon)
-# The README shows the plea screen from docs/.
-install(FILES docs/plea-screen.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT beckon)
+# The sysop's manual is the installed README; README.md stays the
+# developers' page in the source tree.
+install(FILES docs/sysop-manual.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README
+        COMPONENT beckon)
+install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT beckon)
 # The launcher scripts of the examples are documentation here, mode 0644
 # like the rest: a sysop copies them and makes the copy executable.
 set(doc_permissions FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples ${doc_permissions}
-        COMPONENT beckon PATTERN hello-door EXCLUDE)
-install(DIRECTORY examples/hello-door DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-        ${doc_permissions} COMPONENT lintel)
+        COMPONENT beckon PATTERN hello-door EXCLUDE PATTERN oneliners EXCLUDE)
+# The example doors and the example node they run in, for door authors.
+foreach(example hello-door oneliners node)
+  install(DIRECTORY examples/${example} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+          ${doc_permissions} COMPONENT lintel)
+endforeach()
 install(FILES docs/toolkit.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT lintel)
 
 # The toolkit's libraries, exported as Lintel::<folder> (Lintel::door,

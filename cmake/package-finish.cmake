@@ -4,8 +4,8 @@
 # (its newest entry taken from CHANGELOG.md), compressed, in their own doc
 # folder. beckon gets its manual page compressed and the lintian override
 # for the static program: it is static on purpose, so that it needs nothing
-# from the BBS machine at run time. liblintel-dev gets the toolkit's guide
-# and the example door in its own doc folder.
+# from the BBS machine at run time. liblintel-dev gets the toolkit's guide,
+# the example doors and the example node in its own doc folder.
 function(gzip_file path)
   execute_process(COMMAND gzip -9nf "${path}" RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -71,7 +71,7 @@ file(WRITE "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}"
      "# distribution and needs nothing from them at run time.\n"
      "${CPACK_PACKAGE_NAME}: statically-linked-binary [usr/bin/${CPACK_PACKAGE_NAME}]\n")
 
-# The toolkit: its guide and example move from the project's doc folder,
+# The toolkit: its guide and examples move from the project's doc folder,
 # where `cmake --install` puts them, to the package's own.
 set(root "${CPACK_TEMPORARY_DIRECTORY}/lintel${prefix}")
 set(installed "${root}/share/doc/${CPACK_PACKAGE_NAME}")

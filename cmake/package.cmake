@@ -57,7 +57,8 @@ sysop function keys, chat and a shell.
 .
 This package holds the static libraries, the headers, a CMake package
 (find_package(Lintel)), a pkg-config file (lintel), the guide to
-writing a door and an example door.")
+writing a door, two example doors (one with its tests) and an example
+node to run them in.")
 
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-finish.cmake)
 set(CPACK_BECKON_SOURCE_DIR ${CMAKE_SOURCE_DIR})

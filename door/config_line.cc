@@ -6,16 +6,13 @@
 #include <cctype>
 
 #include "door/base/texts.h"
+#include "platform/os/ascii.h"
 
 namespace lintel {
 namespace {
 
-bool SameIgnoringCase(char a, char b) {
-  return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-}
-
 void ReplaceFirst(std::string& text, const std::string& marker, const std::string& value) {
-  auto at = std::search(text.begin(), text.end(), marker.begin(), marker.end(), SameIgnoringCase);
+  auto at = std::search(text.begin(), text.end(), marker.begin(), marker.end(), ascii::SameLetter);
   if (at == text.end()) return;
   const size_t pos = static_cast<size_t>(at - text.begin());
   text.replace(pos, marker.size(), value);

@@ -27,7 +27,8 @@ void ReportError(Door& door, int16_t errNumber, int16_t errLine, std::string_vie
   ShowErrorMessage(door, errNumber);
 
   std::string message = "error " + std::to_string(errNumber) + " (" +
-                        std::string(ErrorText(errNumber)) + ") at line " + std::to_string(errLine);
+                        std::string(SysopErrorText(errNumber)) + ") at line " +
+                        std::to_string(errLine);
   if (!detail.empty()) message.append(": ").append(detail);
   platform::Diagnostic(message);
   // The sysop's screen goes when the terminal is given back; the message and why stay.
@@ -40,7 +41,7 @@ void ReportError(Door& door, int16_t errNumber, int16_t errLine, std::string_vie
     AppendErrorLog(door, errNumber, errLine);
   } catch (const DoorError& logError) {
     std::string why = "cannot write LINTEL.ERR: error " + std::to_string(logError.errNumber) +
-                      " (" + std::string(ErrorText(logError.errNumber)) + ")";
+                      " (" + std::string(SysopErrorText(logError.errNumber)) + ")";
     if (!logError.detail.empty()) why.append(": ").append(logError.detail);
     platform::Diagnostic(why);
   }

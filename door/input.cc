@@ -1,15 +1,18 @@
-// GetInput, CheckTime and DecodeKey. A pass of GetInput takes "now" once
-// for its status refresh, its time limit and its wait; CheckTime, which chat
-// runs too, reads the clock for itself, and a local key stamps the activity
-// with a reading of its own. Between passes the loop sleeps in the kernel
-// until a byte, a key, a signal or the next moment a rule can fire (a
-// status refresh second, a time-out, a refresh window).
+// GetInput, CheckTime and DecodeKey. A pass of GetInput reads the clock
+// once, and its time checks, status refresh, activity stamps, time limit and
+// wait all judge that instant; CheckTime on its own, as chat runs it, reads
+// the clock for itself. Between passes the loop sleeps in the kernel until a
+// byte, a key, a signal or the next moment a rule can fire (a status refresh
+// second, a time-out, a refresh window). The caller's bytes become keys
+// through the door's CallerKeyDecoder; ReadKey is the same loop taking one
+// key without echo.
 // Labels: 110 echo, 120 word wrap, 150 CheckTime, 160 refresh.
 #include "door/input.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
@@ -25,6 +28,9 @@ namespace lintel {
 namespace {
 
 constexpr int32_t kSecondsPerDay = 86'400;
+
+// A line edited with echo, or one key read without echo or line end.
+enum class KeyMode { Line, OneKey };
 constexpr int kRightMargin = 80;
 
 // A difference of two seconds-of-day readings; a period that spans
@@ -34,23 +40,56 @@ int32_t Elapsed(int32_t now, int32_t since) {
   return d < 0 ? d + kSecondsPerDay : d;
 }
 
-struct ArrowWord {
-  int16_t code;
-  int16_t scan;
+// The caller's extended keys: the arrows end any input with their word;
+// the editing keys only a one-key read.
+struct ExtendedKey {
+  CallerKeyKind kind;
+  uint8_t scan;
   const char* word;
+  InputEnd end;
+  bool endsALine;
 };
-// The caller's code is one byte, so the scan codes alone (H, P, K and M)
-// are what arrive as arrows.
-constexpr std::array<ArrowWord, 4> kArrowWords{{
-    {.code = platform::kScanUp, .scan = ExtendedKeyCode(platform::kScanUp), .word = "UP"},
-    {.code = platform::kScanDown, .scan = ExtendedKeyCode(platform::kScanDown), .word = "DOWN"},
-    {.code = platform::kScanLeft, .scan = ExtendedKeyCode(platform::kScanLeft), .word = "LEFT"},
-    {.code = platform::kScanRight, .scan = ExtendedKeyCode(platform::kScanRight), .word = "RIGHT"},
+constexpr std::array<ExtendedKey, 7> kExtendedKeys{{
+    {.kind = CallerKeyKind::Up,
+     .scan = platform::kScanUp,
+     .word = "UP",
+     .end = InputEnd::Up,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Down,
+     .scan = platform::kScanDown,
+     .word = "DOWN",
+     .end = InputEnd::Down,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Left,
+     .scan = platform::kScanLeft,
+     .word = "LEFT",
+     .end = InputEnd::Left,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Right,
+     .scan = platform::kScanRight,
+     .word = "RIGHT",
+     .end = InputEnd::Right,
+     .endsALine = true},
+    {.kind = CallerKeyKind::Home,
+     .scan = 71,
+     .word = "HOME",
+     .end = InputEnd::Home,
+     .endsALine = false},
+    {.kind = CallerKeyKind::End,
+     .scan = 79,
+     .word = "END",
+     .end = InputEnd::End,
+     .endsALine = false},
+    {.kind = CallerKeyKind::Delete,
+     .scan = 83,
+     .word = "DELETE",
+     .end = InputEnd::Delete,
+     .endsALine = false},
 }};
 
-const char* ArrowFor(int16_t code) {
-  for (const ArrowWord& a : kArrowWords) {
-    if (code == a.code || code == a.scan) return a.word;
+const ExtendedKey* ExtendedKeyFor(CallerKeyKind kind, KeyMode mode) {
+  for (const ExtendedKey& k : kExtendedKeys) {
+    if (kind == k.kind && (k.endsALine || mode == KeyMode::OneKey)) return &k;
   }
   return nullptr;
 }
@@ -64,13 +103,14 @@ int MsUntilSecond(int32_t msOfDay, int32_t ahead) {
 
 // How long the loop may sleep before one of its rules can next fire;
 // keyPendingMs is the keyboard's (a lone Escape resolving, or -1).
-int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit, int keyPendingMs) {
+int NextWakeMs(Door& door, const ClockReading& reading, int32_t inputStart, int32_t timeLimit,
+               int keyPendingMs) {
 #ifdef LINTEL_BUSY_POLL
-  (void)door, (void)now, (void)inputStart, (void)timeLimit, (void)keyPendingMs;
+  (void)door, (void)reading, (void)inputStart, (void)timeLimit, (void)keyPendingMs;
   return 0;
 #else
   const DoorState& s = door.state;
-  const int32_t ms = door.clock.MillisOfDay();
+  const int32_t now = reading.SecondsOfDay();
   // The next status refresh second is at most 30 seconds away.
   int32_t ahead = 1;
   while ((now + ahead) % 30 != 0 && (now + ahead) % 181 != 0) ++ahead;
@@ -85,7 +125,7 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit, i
     for (int32_t edge : {50, 110}) consider(edge - idle);
   }
   if (timeLimit != 0) consider(std::abs(timeLimit) + 1 - Elapsed(now, inputStart));
-  int wait = MsUntilSecond(ms, ahead);
+  int wait = MsUntilSecond(reading.msOfDay, ahead);
   if (keyPendingMs >= 0) wait = std::min(wait, keyPendingMs);
   const int carrierPoll = door.line.CarrierPollMs();
   if (carrierPoll >= 0) wait = std::min(wait, carrierPoll);
@@ -98,19 +138,19 @@ int NextWakeMs(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit, i
 // the sysop's keyboard, so the next pass can skip looking at it and the
 // caller's echo does not wait for that look; a key that comes meanwhile is
 // read a pass later, as if it had come then.
-bool WaitForSomething(Door& door, int32_t now, int32_t inputStart, int32_t timeLimit) {
+bool WaitForSomething(Door& door, const ClockReading& now, int32_t inputStart, int32_t timeLimit) {
   const int keyPendingMs = door.keyboard.PendingMs();
   int wait = NextWakeMs(door, now, inputStart, timeLimit, keyPendingMs);
   // The sysop's screen is drawn only while no byte of the caller waits, and
   // once output has settled, so the caller's echo never queues behind it.
   if (!door.line.HasBufferedInput()) {
-    const int presentIn = door.local.PresentWhenIdle(door.clock.MonotonicMs());
+    const int presentIn = door.local.PresentWhenIdle(now.monotonicMs);
     if (presentIn >= 0) wait = std::min(wait, presentIn);
   }
   if (wait == 0) return false;
   const int keyboardFd = door.keyboard.WaitFd();
   const int fds[2] = {door.state.localMode == 0 ? door.line.WaitFd() : -1, keyboardFd};
-  const uint32_t ready = door.clock.Wait(fds, wait);
+  const uint32_t ready = WaitFor(door, fds, wait);
   return keyboardFd >= 0 && keyPendingMs < 0 && (ready & 2u) == 0;
 }
 
@@ -173,31 +213,53 @@ void FinishInput(Door& door) {
   NewLines(door, 1);
 }
 
-// A caller's byte that no rule of the loop acts on: NUL (no key), the
-// controls other than Backspace and Enter, anything above ASCII, and
-// Backspace with nothing to erase.
-bool IgnoredByte(uint8_t b, bool nothingTyped) {
-  if (b == 8) return nothingTyped;
-  return b != 13 && (b < 32 || b > 127);
+// A caller's key that no rule of the loop acts on: a byte inside a
+// sequence, an editing key the mode has no use for, the controls other
+// than Backspace and Enter, 255, and Backspace with nothing to erase.
+bool IgnoredKey(const CallerKey& k, KeyMode mode, bool nothingTyped) {
+  if (k.kind == CallerKeyKind::Byte) {
+    if (k.byte == 8) return mode == KeyMode::Line && nothingTyped;
+    return k.byte != 13 && (k.byte < 32 || k.byte == 255);
+  }
+  return ExtendedKeyFor(k.kind, mode) == nullptr;
 }
 
-// The caller's byte for this pass. A run of ignored bytes is dropped in one
+// The caller's key for this pass. A run of ignored keys is dropped in one
 // pass, as far as the driver has them, so a caller sending nothing else
-// costs a pass per buffer rather than per byte; the pass sees the byte that
-// ends the run.
-uint8_t NextCallerByte(Door& door) {
+// costs a pass per buffer rather than per byte. The carrier look of the
+// pass has just filled the driver's buffer, so a NUL (a key's prefix) is
+// told from no byte by what the buffer holds.
+CallerKey NextCallerKey(Door& door, KeyMode mode) {
   const bool nothingTyped = door.state.inputResult.empty();
-  uint8_t b = door.line.ReadByte();
-  while (IgnoredByte(b, nothingTyped) && door.line.HasBufferedInput()) b = door.line.ReadByte();
-  return b;
+  CallerKey key;
+  if (!door.line.HasBufferedInput()) {
+    const uint8_t b = door.line.ReadByte();
+    if (b == 0) return key;
+    key = door.callerKeys.Feed(b);
+  }
+  while (IgnoredKey(key, mode, nothingTyped) && door.line.HasBufferedInput()) {
+    key = door.callerKeys.Feed(door.line.ReadByte());
+  }
+  return key;
+}
+
+// The caller's key as the key text the rest of the loop reads: the
+// character, or NUL and the PC scan code for an extended key.
+std::string CallerKeyText(const CallerKey& k) {
+  if (k.kind == CallerKeyKind::Byte) return std::string(1, static_cast<char>(k.byte));
+  for (const ExtendedKey& e : kExtendedKeys) {
+    if (k.kind == e.kind) return std::string(1, '\0') + static_cast<char>(e.scan);
+  }
+  return {};
 }
 
 bool IsByte(const std::string& key, uint8_t b) {
   return key.size() == 1 && static_cast<uint8_t>(key[0]) == b;
 }
-bool Printable(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 31; }
-bool AboveAscii(const std::string& key) {
-  return !key.empty() && static_cast<uint8_t>(key[0]) > 127;
+// A character to take into the line: ASCII from 32 and CP437's letters,
+// lines and symbols up to 254 (255 is a blank that shows as nothing).
+bool Printable(const std::string& key) {
+  return key.size() == 1 && static_cast<uint8_t>(key[0]) > 31 && static_cast<uint8_t>(key[0]) < 255;
 }
 
 }  // namespace
@@ -217,10 +279,15 @@ int16_t DecodeKey(Door& door, const std::string& keyText) {
 }
 
 void CheckTime(Door& door, int32_t lastActivity) {
+  CheckTime(door, lastActivity, SecondsOfDay(door));
+}
+
+bool CheckTime(Door& door, int32_t lastActivity, int32_t now) {
   DoorState& s = door.state;
+  bool paused = false;
   Labelled(150, [&] {
-    if (lastActivity < 1) lastActivity = SecondsOfDay(door);
-    const int32_t idle = Elapsed(SecondsOfDay(door), lastActivity);
+    if (lastActivity < 1) lastActivity = now;
+    const int32_t idle = Elapsed(now, lastActivity);
     const int16_t timeout = KeyboardTimeoutSeconds(door);
     if (idle > timeout) {
       NewLines(door, 2);
@@ -248,6 +315,7 @@ void CheckTime(Door& door, int32_t lastActivity) {
       Labelled(160, [&] {
         DisarmCarrierEvent(door);
         Delay(door, 2);
+        paused = true;
         platform::OpenResult reopened = door.line.Refresh();
         if (!reopened.ok()) RaiseDoorError(reopened.errNumber, reopened.detail);
         if (door.line.NoCarrier() != 0) CarrierLost(door);
@@ -257,10 +325,13 @@ void CheckTime(Door& door, int32_t lastActivity) {
     }
   });
   CheckEvents(door);
+  return paused;
 }
 
-void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
-              int16_t background) {
+namespace {
+
+InputEnd InputLoop(Door& door, KeyMode mode, int16_t maxLength, int32_t timeLimit,
+                   int16_t foreground, int16_t background) {
   DoorState& s = door.state;
   door.local.SetCursor(door.local.Screen().cursorRow, 1);
   s.inputResult.clear();
@@ -271,8 +342,10 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
 
   bool keyboardQuiet = false;
   for (;;) {
-    CheckTime(door, s.lastActivitySecond);
-    const int32_t now = SecondsOfDay(door);
+    ClockReading reading = ReadClock(door);
+    // The line's refresh pauses the pass: the rest of it judges the time after.
+    if (CheckTime(door, s.lastActivitySecond, reading.SecondsOfDay())) reading = ReadClock(door);
+    const int32_t now = reading.SecondsOfDay();
     if (now % 30 == 0) {
       StatusUpdate(door, kStatusTimesOnly);
     } else if (now % 181 == 0) {
@@ -280,55 +353,82 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
     }
     CheckEvents(door);
 
-    std::string callerKey;
+    CallerKey caller;
     if (s.localMode == 0) {
       if (door.line.NoCarrier() != 0) CarrierLost(door);
-      uint8_t b = NextCallerByte(door);
+      caller = NextCallerKey(door, mode);
       CheckEvents(door);
-      if (b != 0) callerKey.assign(1, static_cast<char>(b));
     }
-    const int16_t callerCode = DecodeKey(door, callerKey);
+    const std::string callerKey = CallerKeyText(caller);
+    DecodeKey(door, callerKey);
     const std::string localKey = keyboardQuiet ? std::string() : door.keyboard.ReadKey();
     keyboardQuiet = false;
 
-    if (const char* word = ArrowFor(callerCode)) {
-      s.inputResult = word;
-      FinishInput(door);
-      return;
-    }
-    if ((IsByte(callerKey, 8) || IsByte(localKey, 8)) && !s.inputResult.empty()) {
+    std::optional<InputEnd> end;
+    const bool line = mode == KeyMode::Line;
+    if (const ExtendedKey* extended = ExtendedKeyFor(caller.kind, mode)) {
+      s.inputResult = extended->word;
+      if (line) FinishInput(door);
+      end = extended->end;
+    } else if (!line && (IsByte(callerKey, 8) || IsByte(localKey, 8))) {
+      s.lastActivitySecond = now;
+      s.inputResult = "\b";
+      end = InputEnd::Backspace;
+    } else if ((IsByte(callerKey, 8) || IsByte(localKey, 8)) && !s.inputResult.empty()) {
       Backspace(door);
     } else if (IsByte(callerKey, 13) || IsByte(localKey, 13)) {
-      FinishInput(door);
-      return;
+      if (line) FinishInput(door);
+      end = InputEnd::Enter;
     } else if (Printable(callerKey) || Printable(localKey)) {
-      if (!AboveAscii(callerKey) && !AboveAscii(localKey)) {
-        // Both printable in one pass: the sysop's key wins.
-        const std::string& key = Printable(localKey) ? localKey : callerKey;
-        if (Labelled(110, [&] { return Accept(door, key, foreground, background, now); })) return;
+      // Both printable in one pass: the sysop's key wins.
+      const std::string& key = Printable(localKey) ? localKey : callerKey;
+      if (!line) {
+        s.lastActivitySecond = now;
+        s.inputResult = key;
+        end = InputEnd::Full;
+      } else if (Labelled(110, [&] { return Accept(door, key, foreground, background, now); })) {
+        end = InputEnd::Wrapped;
+      } else {
         CheckEvents(door);
         if (maxLength > 0 && static_cast<int>(s.inputResult.size()) >= maxLength) {
           FinishInput(door);
-          return;
+          end = InputEnd::Full;
         }
       }
     }
     CheckEvents(door);
 
     if (!localKey.empty()) {
-      s.lastActivitySecond = SecondsOfDay(door);
+      s.lastActivitySecond = now;
       DecodeKey(door, localKey);
-      if (SysopKey(door, s.lastScanCode) == SysopKeyOutcome::EndInput) return;
+      // A sysop key in the pass that ended the input still acts; the
+      // caller's input is kept unless the key ends the input itself.
+      std::string ended;
+      if (end) ended = s.inputResult;
+      if (SysopKey(door, s.lastScanCode) == SysopKeyOutcome::EndInput) return InputEnd::SysopEscape;
+      if (end) s.inputResult = std::move(ended);
       CheckEvents(door);
     }
+    if (end) return *end;
     if (timeLimit != 0 && Elapsed(now, inputStart) > std::abs(timeLimit)) {
       s.inputResult = "-1";
-      return;
+      return InputEnd::TimedOut;
     }
     if (callerKey.empty() && localKey.empty()) {
-      keyboardQuiet = WaitForSomething(door, now, inputStart, timeLimit);
+      keyboardQuiet = WaitForSomething(door, reading, inputStart, timeLimit);
     }
   }
+}
+
+}  // namespace
+
+InputEnd GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foreground,
+                  int16_t background) {
+  return InputLoop(door, KeyMode::Line, maxLength, timeLimit, foreground, background);
+}
+
+InputEnd ReadKey(Door& door, int32_t timeLimit) {
+  return InputLoop(door, KeyMode::OneKey, 1, timeLimit, 0, 0);
 }
 
 }  // namespace lintel

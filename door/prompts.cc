@@ -58,21 +58,21 @@ void DetectAnsi(Door& door) {
     door.line.Send("\x1b[6n");
     CheckEvents(door);
     door.local.Present();
-    const int64_t deadline = door.clock.MonotonicMs() + DelayLengthMs(2);
+    const int64_t deadline = MonotonicMs(door) + DelayLengthMs(2);
     const int fds[1] = {door.line.WaitFd()};
     bool bracket = false, replied = false;
     while (!replied) {
       // A caller who never stops sending still gets the two seconds only.
-      while (!replied && door.line.InputWaiting() != 0 && door.clock.MonotonicMs() < deadline &&
+      while (!replied && door.line.InputWaiting() != 0 && MonotonicMs(door) < deadline &&
              !platform::HangupSignalled()) {
         const uint8_t b = door.line.ReadByte();
         if (b == '[') bracket = true;
         replied = bracket && b == 'R';
       }
       CheckEvents(door);
-      const int64_t left = deadline - door.clock.MonotonicMs();
+      const int64_t left = deadline - MonotonicMs(door);
       if (replied || left <= 0 || platform::HangupSignalled()) break;
-      door.clock.Wait(fds, static_cast<int>(left));
+      WaitFor(door, fds, static_cast<int>(left));
     }
     if (bracket) {
       s.ansiDetected = -1;

@@ -20,6 +20,10 @@ struct DoorIdentity {
   // closing lines and the sysop's status line show ("Beckon!", " v1.00").
   std::string name;
   std::string version;
+  // The option that checks the set-up ("--check"): a call that ends before
+  // the drop file is read names it, with the arguments given, on the door's
+  // terminal. Empty: the door has none.
+  std::string checkOption = {};
 };
 
 // Builds the door from the real platform (the line the settings name, the

@@ -46,9 +46,12 @@ void SysopShell(Door& door) {
     const int terminal = door.local.TerminalFd();
     const int keys = door.keyboard.WaitFd();
     door.local.SuspendTerminal();
-    const bool started = platform::RunInteractive(program, keys >= 0 ? keys : terminal, terminal);
+    const platform::RunOutcome outcome =
+        platform::RunInteractive(program, keys >= 0 ? keys : terminal, terminal);
     door.local.ResumeTerminal();
-    if (!started) {
+    // A hang-up during the shell ended the shell: the call ends here.
+    if (outcome == platform::RunOutcome::HungUp) CheckEvents(door);
+    if (outcome == platform::RunOutcome::NotStarted) {
       RaiseDoorError(kFileNotFound, "F5: cannot start the shell " + program +
                                         " (COMSPEC, else SHELL, else /bin/sh): name a program "
                                         "that can be run");

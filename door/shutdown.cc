@@ -7,10 +7,10 @@
 
 #include "door/base/door_error.h"
 #include "door/base/texts.h"
+#include "door/base/time_figures.h"
 #include "door/carrier.h"
 #include "dropfile/select.h"
 #include "screen/display.h"
-#include "screen/status_line.h"
 
 namespace lintel {
 namespace {

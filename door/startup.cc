@@ -4,21 +4,28 @@
 // 50 line opened.
 #include "door/startup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
+#include "door/base/time_figures.h"
 #include "door/carrier.h"
 #include "door/config_line.h"
 #include "door/input.h"
 #include "door/shutdown.h"
 #include "dropfile/bbsdev.h"
+#include "dropfile/local_message.h"
+#include "dropfile/neighbours.h"
+#include "dropfile/refusal.h"
 #include "dropfile/select.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
+#include "platform/os/paths.h"
 #include "screen/clear.h"
-#include "screen/status_line.h"
 
 namespace lintel {
 namespace {
@@ -45,19 +52,35 @@ void InSysopsWords(std::string& text, const std::string& doorForm, const std::st
   door.local.SetCursor(20, 20);
   door.local.Print("No Configuration file has been specified!");
   const std::string program = platform::ProgramName().empty() ? "door" : platform::ProgramName();
-  platform::Diagnostic(
+  const std::string why =
       "No Configuration file has been specified! Name it on the door's command line in the "
       "BBS's door setup (" +
-      program + " DOOR.CFG [/n])");
+      program + " DOOR.CFG [/n])";
+  platform::Diagnostic(why);
+  platform::Diagnostics().SetTrapMessage("No Configuration file has been specified!", why);
   Delay(door, 3);
   door.local.Present();
   EndProgram();
+}
+
+// A Windows editor's "Unicode" is UTF-16: every other byte of it would be
+// dropped as NUL and the rest read as a path starting with the mark's bytes.
+void RefuseUtf16(const std::string& configName, const std::string& line1) {
+  for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    if (line1.starts_with(mark)) {
+      RaiseDoorError(kTypeMismatch, configName +
+                                        " is saved as UTF-16 text (it starts with the bytes " +
+                                        (mark[0] == '\xFF' ? "FF FE" : "FE FF") +
+                                        "): save it as plain text (ASCII or UTF-8)");
+    }
+  }
 }
 
 void ReadConfigurationLines(Door& door, const std::string& configName) {
   DoorState& s = door.state;
   door.configFile = TextRecordFile::OpenForInput(configName, Sharing::Shared);
   std::string line1 = door.configFile.ReadLine();
+  RefuseUtf16(configName, line1);
   std::string line2 = door.configFile.ReadLine();
   // Lines 3 and 4, the sysop's name, must be there but play no further part.
   door.configFile.ReadLine();
@@ -65,9 +88,18 @@ void ReadConfigurationLines(Door& door, const std::string& configName) {
   door.dropFileLine = Trim(line1);
   const DropFilePath drop = DropFilePathFromLine(line1, door.dos);
   s.dropFilePath = drop.path;
+  // One line for them all, each name once: a line of many names is still one warning.
+  std::vector<std::string> names;
   for (const std::string& name : drop.unset) {
-    platform::Warning("line 1 of " + door.configName + ": " + name +
-                      " is not set in the door's environment, so it stays as written");
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  if (!names.empty()) {
+    std::string list;
+    for (const std::string& name : names) list.append(list.empty() ? "" : ", ").append(name);
+    platform::Warning("line 1 of " + door.configName + ": " + list +
+                      (names.size() == 1 ? " is" : " are") +
+                      " not set in the door's environment, so " +
+                      (names.size() == 1 ? "it stays" : "they stay") + " as written");
   }
   s.bbsName = Trim(line2);
 }
@@ -108,7 +140,9 @@ void ReadTheDropFile(Door& door) {
       // The drop file itself, said again in the sysop's letters; a drive
       // without its setting says its own fix.
       e.detail = platform::DescribeFileFault(written, e.errNumber, platform::FileAction::Read);
-      if (e.detail.find(": set LINTEL_DRIVE_") == std::string::npos) {
+      // Only a file that is not where the line says is mended in that line.
+      const bool notThere = e.errNumber == kFileNotFound || e.errNumber == kPathNotFound;
+      if (notThere && e.detail.find(": set LINTEL_DRIVE_") == std::string::npos) {
         e.detail += ": make " + line + " (" + door.dropFileLine +
                     ") the path where the BBS writes its drop file";
       }
@@ -118,6 +152,29 @@ void ReadTheDropFile(Door& door) {
     }
     throw;
   }
+}
+
+void WarnOfNewerDropFiles(Door& door) {
+  const std::vector<NewerDropFile> newer = NewerDropFiles(door.state.dropFilePath);
+  if (newer.empty()) return;
+  platform::Warning(
+      NewerDropFilesWarning(DropFilePathFromLine(door.dropFileLine, door.dos).written, newer));
+}
+
+// One call per drop file: a second door on it would serve the other node's
+// caller and count that caller twice.
+void HoldDropFile(Door& door, const std::string& path) {
+  const platform::Resolved resolved = platform::ResolvePath(path, false);
+  if (resolved.errNumber != 0) return;  // the reader says what is missing
+  pid_t holder = 0;
+  if (door.callLock.Take(resolved.path, holder) == 0) return;
+  RaiseDoorError(
+      kPermissionDenied,
+      path + " (" + platform::AbsolutePath(resolved.path) + ") is in use by another call" +
+          (holder != 0 ? ": process " + std::to_string(holder) + " runs the door on it now" : "") +
+          "; this call was refused and nobody counted. Nodes that share one configuration "
+          "share its drop file: give each node its own configuration (or one whose line 1 "
+          "names the node's drop file by a variable, such as %SBBSNODE%DOOR.SYS)");
 }
 
 }  // namespace
@@ -160,11 +217,18 @@ void DoorStartup(Door& door) {
   // takes the place of the configuration's drop file (line 2 still gives the
   // BBS name).
   Labelled(40, [&] {
-    const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
-    if (bbsdev.empty())
-      ReadTheDropFile(door);
-    else
-      ReadBbsdevDrp(door, bbsdev);
+    try {
+      const std::string bbsdev = door.dos.GetEnv("BBSDEV_DRP");
+      HoldDropFile(door, bbsdev.empty() ? s.dropFilePath : bbsdev);
+      if (bbsdev.empty()) {
+        ReadTheDropFile(door);
+        WarnOfNewerDropFiles(door);
+      } else {
+        ReadBbsdevDrp(door, bbsdev);
+      }
+    } catch (const DropFileRefusal& refusal) {
+      ShowRefusal(door, refusal);
+    }
   });
   CheckEvents(door);
 
@@ -186,7 +250,11 @@ void DoorStartup(Door& door) {
   Labelled(50, [&] {
     door.line.SetDefaults(door.lineDefaults);
     platform::OpenResult opened = door.line.Open(s.comPort, s.irq, 8, 0, 0, 2);
-    if (!opened.ok()) RaiseDoorError(opened.errNumber, opened.detail);
+    if (!opened.ok()) {
+      // A hang-up that cut the opening short ends the call as a carrier loss, not an error.
+      CheckEvents(door);
+      RaiseDoorError(opened.errNumber, opened.detail);
+    }
     door.line.SetSendStallLimit(KeyboardTimeoutSeconds(door) * 1000);
   });
   ArmCarrierEvent(door);

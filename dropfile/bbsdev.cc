@@ -20,9 +20,10 @@
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
-#include "dropfile/select.h"
+#include "dropfile/refusal.h"
 #include "dropfile/text_rules.h"
 #include "dropfile/utc_time.h"
+#include "platform/os/ascii.h"
 #include "platform/os/cp437.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/utf8.h"
@@ -72,27 +73,17 @@ constexpr CharsetName kCharsets[] = {
     {.name = "cp437", .charset = "cp437"},
 };
 
-std::string LowerCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Ends the program the way the configuration error does, with the reason
-// also on standard error for the BBS's log.
-[[noreturn]] void Refuse(Door& door, const std::string& reason, const std::string& advice) {
-  platform::Diagnostic(reason + " " + advice);
-  door.local.Bell();
-  door.local.Print("\r\n" + Utf8TextToCp437(reason) + "\r\n" + Utf8TextToCp437(advice) + "\r\n");
-  door.local.Present();
-  Delay(door, 3);
-  EndProgram();
+// Refused the way the configuration error is, with the reason also in the
+// diagnostic for the BBS's log.
+[[noreturn]] void RefuseFile(const std::string& reason, const std::string& advice) {
+  Refuse(
+      {.screenText = "\r\n" + Utf8TextToCp437(reason) + "\r\n" + Utf8TextToCp437(advice) + "\r\n",
+       .diagnostic = reason + " " + advice,
+       .delaySeconds = 3});
 }
 
 // A value from the file as part of a message: control bytes (a lone CR or
@@ -110,30 +101,30 @@ std::string Quoted(std::string_view value) {
 }
 
 // Version 1 and every 1.x; a new major version may mean anything.
-void CheckVersion(Door& door, const std::string& version) {
+void CheckVersion(const std::string& version) {
   if (version.substr(0, version.find('.')) == "1") return;
-  Refuse(door, "BBSDEV.DRP version " + Quoted(version) + " is not supported.",
-         "This door reads version 1.x.");
+  RefuseFile("BBSDEV.DRP version " + Quoted(version) + " is not supported.",
+             "This door reads version 1.x.");
 }
 
-const ConnectionName& FindConnection(Door& door, const std::string& type) {
-  const std::string lower = LowerCase(type);
+const ConnectionName& FindConnection(const std::string& type) {
+  const std::string lower = ascii::LowerCase(type);
   for (const ConnectionName& c : kConnections) {
     if (c.name == lower) return c;
   }
-  Refuse(door, "BBSDEV.DRP connection type " + Quoted(type) + " is not supported.",
-         "This door takes local, stdio, socket or serial.");
+  RefuseFile("BBSDEV.DRP connection type " + Quoted(type) + " is not supported.",
+             "This door takes local, stdio, socket or serial.");
 }
 
 void ReadConnection(Door& door, const std::string& type, const std::string& parameter) {
   DoorState& s = door.state;
-  const ConnectionName& c = FindConnection(door, type);
+  const ConnectionName& c = FindConnection(type);
   s.baudRate = c.baudRate;
   s.comPort = c.connection == Connection::Local ? 0 : 1;
   if (c.connection != Connection::Socket) return;
   if (!AllDigits(parameter)) {
-    Refuse(door, "BBSDEV.DRP socket connection without a descriptor.",
-           "Line 3 holds " + Quoted(parameter) + ", not a descriptor number.");
+    RefuseFile("BBSDEV.DRP socket connection without a descriptor.",
+               "Line 3 holds " + Quoted(parameter) + ", not a descriptor number.");
   }
   door.lineDefaults.line = "fd:" + Digits(Number32(parameter));
   door.lineDefaults.telnet = true;
@@ -158,7 +149,7 @@ void ReadAnsi(DoorState& s, const std::string& v) {
 }
 
 void ReadAccessLevel(DoorState& s, const std::string& v) {
-  const std::string lower = LowerCase(v);
+  const std::string lower = ascii::LowerCase(v);
   for (const LevelName& l : kLevels) {
     if (l.name == lower) {
       s.securityLevel = l.level;
@@ -187,7 +178,7 @@ constexpr LineRule kLines[] = {
 };
 
 std::string CharsetOf(const std::string& name) {
-  const std::string lower = LowerCase(name);
+  const std::string lower = ascii::LowerCase(name);
   for (const CharsetName& c : kCharsets) {
     if (c.name == lower) return c.charset;
   }
@@ -234,6 +225,16 @@ size_t DecodeOne(std::string_view text, size_t at, std::optional<char32_t>& code
   return static_cast<size_t>(length);
 }
 
+void CheckVersionAndConnection(Door& door, const std::vector<std::string>& lines) {
+  CheckVersion(lines[0]);
+  ReadConnection(door, lines[1], lines[2]);
+}
+
+void AfterTable(Door& door, std::vector<std::string>& lines, const std::string& /*path*/) {
+  door.state.minutesLeftAtStart = MinutesUntil(door, lines[10]);
+  door.lineDefaults.charset = CharsetOf(lines[11]);
+}
+
 }  // namespace
 
 std::string Utf8TextToCp437(std::string_view utf8) {
@@ -254,22 +255,17 @@ std::string Utf8TextToCp437(std::string_view utf8) {
   return out;
 }
 
+constexpr LineFormat kBbsdevFormat{.kind = BbsdevDrp,
+                                   .label = 2950,
+                                   .lineCount = kBbsdevLines,
+                                   .missing = MissingLines::Empty,
+                                   .minimumSize = 0,
+                                   .rules = kLines,
+                                   .check = CheckVersionAndConnection,
+                                   .after = AfterTable};
+
 void ReadBbsdevDrp(Door& door, const std::string& path) {
-  Labelled(2950, [&] {
-    DoorState& s = door.state;
-    s.dropFileKind = BbsdevDrp;
-    std::vector<std::string> lines = Labelled(
-        2960, [&] { return ReadTextLines(door, path, kBbsdevLines, MissingLines::Empty, 0); });
-    Labelled(2970, [&] {
-      CheckVersion(door, lines[0]);
-      ReadConnection(door, lines[1], lines[2]);
-    });
-    Labelled(2980, [&] { ApplyLines(s, kLines, lines); });
-    Labelled(2990, [&] {
-      s.minutesLeftAtStart = MinutesUntil(door, lines[10]);
-      door.lineDefaults.charset = CharsetOf(lines[11]);
-    });
-  });
+  ReadLineFormat(door, path, kBbsdevFormat);
 }
 
 }  // namespace lintel

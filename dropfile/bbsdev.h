@@ -9,9 +9,11 @@
 #include <string_view>
 
 #include "door/base/door_context.h"
+#include "dropfile/line_format.h"
 
 namespace lintel {
 
+extern const LineFormat kBbsdevFormat;
 // Fills door.state and door.lineDefaults from the file at path. A version
 // other than 1.x, or a connection the door cannot use, is refused on the
 // local screen and the program ends.

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "door/base/door_error.h"
-#include "dropfile/select.h"
 #include "dropfile/text_rules.h"
 
 namespace lintel {
@@ -132,16 +131,24 @@ constexpr LineRule kLines[] = {
 };
 // clang-format on
 
+void AfterTable(Door& door, std::vector<std::string>& /*lines*/, const std::string& /*path*/) {
+  door.state.localDisplay = -1;
+}
+
 }  // namespace
 
+constexpr LineFormat kCallinfoFormat{.kind = CallinfoBbs,
+                                     .label = 2200,
+                                     .lineCount = kCallinfoLines,
+                                     .missing = MissingLines::Empty,
+                                     .minimumSize = 12,
+                                     .tooShortForeground = kLightRed,
+                                     .tooShortPauseMs = 3000,
+                                     .rules = kLines,
+                                     .after = AfterTable};
+
 void ReadCallinfoBbs(Door& door, const std::string& path) {
-  Labelled(2200, [&] {
-    door.state.dropFileKind = CallinfoBbs;
-    std::vector<std::string> lines = Labelled(
-        2210, [&] { return ReadTextLines(door, path, kCallinfoLines, MissingLines::Empty, 12); });
-    Labelled(2220, [&] { ApplyLines(door.state, kLines, lines); });
-    door.state.localDisplay = -1;
-  });
+  ReadLineFormat(door, path, kCallinfoFormat);
 }
 
 void WriteCallinfoBbs(Door& door) {

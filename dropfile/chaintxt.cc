@@ -6,7 +6,6 @@
 #include <string>
 
 #include "door/base/door_error.h"
-#include "dropfile/select.h"
 #include "dropfile/text_rules.h"
 
 namespace lintel {
@@ -54,17 +53,21 @@ constexpr LineRule kLines[] = {
     {.line = 29, .read = ReadInteger<&S::totalDownloads>, .write = nullptr},
 };
 
+void AfterTable(Door& door, std::vector<std::string>& /*lines*/, const std::string& /*path*/) {
+  door.state.localDisplay = -1;
+  door.state.nodeNumber = 1;
+}
+
 }  // namespace
 
-void ReadChainTxt(Door& door, const std::string& path) {
-  Labelled(2500, [&] {
-    door.state.dropFileKind = ChainTxt;
-    std::vector<std::string> lines = Labelled(
-        2510, [&] { return ReadTextLines(door, path, kChainLines, MissingLines::Empty, 0); });
-    Labelled(2520, [&] { ApplyLines(door.state, kLines, lines); });
-    door.state.localDisplay = -1;
-    door.state.nodeNumber = 1;
-  });
-}
+constexpr LineFormat kChainFormat{.kind = ChainTxt,
+                                  .label = 2500,
+                                  .lineCount = kChainLines,
+                                  .missing = MissingLines::Empty,
+                                  .minimumSize = 0,
+                                  .rules = kLines,
+                                  .after = AfterTable};
+
+void ReadChainTxt(Door& door, const std::string& path) { ReadLineFormat(door, path, kChainFormat); }
 
 }  // namespace lintel

@@ -7,7 +7,6 @@
 
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
-#include "dropfile/select.h"
 #include "dropfile/text_rules.h"
 
 namespace lintel {
@@ -73,21 +72,26 @@ void ChooseLine(Door& door, const std::string& type, const std::string& handle) 
   door.lineDefaults.telnet = true;
 }
 
+// The file has no local-display line: the sysop sees the call.
+void Defaults(Door& door) { door.state.localDisplay = -1; }
+
+void AfterTable(Door& door, std::vector<std::string>& lines, const std::string& /*path*/) {
+  ChooseLine(door, lines[0], lines[1]);
+}
+
 }  // namespace
 
+constexpr LineFormat kDoor32Format{.kind = Door32Sys,
+                                   .label = 2900,
+                                   .lineCount = kDoor32Lines,
+                                   .missing = MissingLines::Empty,
+                                   .minimumSize = 0,
+                                   .rules = kLines,
+                                   .defaults = Defaults,
+                                   .after = AfterTable};
+
 void ReadDoor32Sys(Door& door, const std::string& path) {
-  Labelled(2900, [&] {
-    DoorState& s = door.state;
-    s.dropFileKind = Door32Sys;
-    std::vector<std::string> lines = Labelled(
-        2910, [&] { return ReadTextLines(door, path, kDoor32Lines, MissingLines::Empty, 0); });
-    Labelled(2920, [&] {
-      // The file has no local-display line: the sysop sees the call.
-      s.localDisplay = -1;
-      ApplyLines(s, kLines, lines);
-    });
-    Labelled(2930, [&] { ChooseLine(door, lines[0], lines[1]); });
-  });
+  ReadLineFormat(door, path, kDoor32Format);
 }
 
 }  // namespace lintel

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "door/base/door_context.h"
+#include "dropfile/line_format.h"
 
 namespace lintel {
 
+extern const LineFormat kDoor32Format;
 void ReadDoor32Sys(Door& door, const std::string& path);
 
 }  // namespace lintel

@@ -11,7 +11,6 @@
 
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
-#include "dropfile/select.h"
 #include "dropfile/text_rules.h"
 
 namespace lintel {
@@ -140,25 +139,26 @@ constexpr LineRule kLines[] = {
 };
 // clang-format on
 
+// The lines are kept whole: the write-back rewrites every one of them.
+void KeepLines(Door& door, std::vector<std::string>& lines, const std::string& /*path*/) {
+  door.state.doorSysLines = std::move(lines);
+}
+
 }  // namespace
 
+constexpr LineFormat kDoorSysFormat{
+    .kind = DoorSys,
+    .label = 2100,
+    .lineCount = kDoorSysLines,
+    .missing = MissingLines::Raise,
+    .minimumSize = 12,
+    // The short form of some BBS packages: the sysop chooses the other in the BBS.
+    .pastEndAdvice = "; the door needs the 52-line DOOR.SYS (choose it in the BBS's door setup)",
+    .rules = kLines,
+    .after = KeepLines};
+
 void ReadDoorSys(Door& door, const std::string& path) {
-  Labelled(2100, [&] {
-    door.state.dropFileKind = DoorSys;
-    std::vector<std::string> lines = Labelled(2110, [&] {
-      try {
-        return ReadTextLines(door, path, kDoorSysLines, MissingLines::Raise, 12);
-      } catch (DoorError& e) {
-        // The short form of some BBS packages: the sysop chooses the other in the BBS.
-        if (e.errNumber == kInputPastEnd) {
-          e.detail += "; the door needs the 52-line DOOR.SYS (choose it in the BBS's door setup)";
-        }
-        throw;
-      }
-    });
-    Labelled(2120, [&] { ApplyLines(door.state, kLines, lines); });
-    door.state.doorSysLines = std::move(lines);
-  });
+  ReadLineFormat(door, path, kDoorSysFormat);
 }
 
 void WriteDoorSys(Door& door, const std::string& path) {

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "door/base/door_context.h"
+#include "dropfile/line_format.h"
 
 namespace lintel {
 
+extern const LineFormat kDoorSysFormat;
 void ReadDoorSys(Door& door, const std::string& path);
 void WriteDoorSys(Door& door, const std::string& path);
 

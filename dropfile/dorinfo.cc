@@ -10,7 +10,6 @@
 
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
-#include "dropfile/select.h"
 #include "dropfile/text_rules.h"
 
 namespace lintel {
@@ -68,28 +67,33 @@ constexpr LineRule kLines[] = {
 };
 // clang-format on
 
+void AfterTable(Door& door, std::vector<std::string>& /*lines*/, const std::string& path) {
+  DoorState& s = door.state;
+  // WWIV and others leave line 8 empty and put the whole name on line 7.
+  s.callerName = s.lastName.empty() ? s.firstName : s.firstName + " " + s.lastName;
+  // The x of DORINFOx.DEF; a letter or 0 gives node 1.
+  s.nodeNumber = std::max<int16_t>(Number16(Mid(Right(path, 12), 8, 1)), 1);
+  s.localDisplay = -1;
+  s.lockedBaudRate = s.baudRate;
+  s.logonTimeText = HoursMinutesText(door);
+  s.logonMinute = MinuteOfText(s.logonTimeText);
+  s.timesOn = 1;
+  s.lastCallDate = "01-01-80";
+}
+
 }  // namespace
 
+constexpr LineFormat kDorinfoFormat{.kind = DorinfoDef,
+                                    .label = 2300,
+                                    .lineCount = kDorinfoLines,
+                                    .missing = MissingLines::Empty,
+                                    .minimumSize = 12,
+                                    .tooShortForeground = kLightRed,
+                                    .rules = kLines,
+                                    .after = AfterTable};
+
 void ReadDorinfoDef(Door& door, const std::string& path) {
-  Labelled(2300, [&] {
-    DoorState& s = door.state;
-    s.dropFileKind = DorinfoDef;
-    std::vector<std::string> lines = Labelled(
-        2310, [&] { return ReadTextLines(door, path, kDorinfoLines, MissingLines::Empty, 12); });
-    Labelled(2320, [&] { ApplyLines(s, kLines, lines); });
-    Labelled(2330, [&] {
-      // WWIV and others leave line 8 empty and put the whole name on line 7.
-      s.callerName = s.lastName.empty() ? s.firstName : s.firstName + " " + s.lastName;
-      // The x of DORINFOx.DEF; a letter or 0 gives node 1.
-      s.nodeNumber = std::max<int16_t>(Number16(Mid(Right(path, 12), 8, 1)), 1);
-      s.localDisplay = -1;
-      s.lockedBaudRate = s.baudRate;
-      s.logonTimeText = HoursMinutesText(door);
-      s.logonMinute = MinuteOfText(s.logonTimeText);
-      s.timesOn = 1;
-      s.lastCallDate = "01-01-80";
-    });
-  });
+  ReadLineFormat(door, path, kDorinfoFormat);
 }
 
 void WriteDorinfoDef(Door& door) {

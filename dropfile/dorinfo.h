@@ -5,9 +5,11 @@
 #include <string>
 
 #include "door/base/door_context.h"
+#include "dropfile/line_format.h"
 
 namespace lintel {
 
+extern const LineFormat kDorinfoFormat;
 void ReadDorinfoDef(Door& door, const std::string& path);
 void WriteDorinfoDef(Door& door);
 

@@ -19,7 +19,7 @@
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/text_record_file.h"
-#include "dropfile/local_message.h"
+#include "dropfile/refusal.h"
 #include "dropfile/text_rules.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/file_fault.h"
@@ -209,13 +209,12 @@ void FillFromPcboardSys(Door& door, const std::string& path, const std::string& 
     RaiseDoorError(err, platform::DescribeFileFault(path, err, platform::FileAction::Read));
   }
   if (err == kFileNotFound || got < record.size()) {
-    ShowLocalMessage(door, tooShortText);
-    platform::Diagnostic(
-        tooShortText + ": " +
-        (err != 0 ? platform::DescribeFileFault(path, err, platform::FileAction::Read)
-                  : path + " holds " + std::to_string(got) + " bytes, and PCBOARD.SYS has " +
-                        std::to_string(record.size())));
-    EndProgram();
+    Refuse({.screenText = tooShortText + "\r\n",
+            .diagnostic =
+                tooShortText + ": " +
+                (err != 0 ? platform::DescribeFileFault(path, err, platform::FileAction::Read)
+                          : path + " holds " + std::to_string(got) +
+                                " bytes, and PCBOARD.SYS has " + std::to_string(record.size()))});
   }
   Labelled(2820, [&] {
     using namespace pcbsys;
@@ -224,10 +223,8 @@ void FillFromPcboardSys(Door& door, const std::string& path, const std::string& 
     s.lockedBaudRate = Trim(GetText(record, kPortSpeed));
     // A blank connect speed: the BBS did not mean the door to run.
     if (s.baudRate.empty()) {
-      platform::Diagnostic(path +
-                           " has no connect speed: the BBS wrote it for no call, so the "
-                           "door ends at once");
-      EndProgram();
+      Refuse({.diagnostic = path + " has no connect speed: the BBS wrote it for no call, so the "
+                                   "door ends at once"});
     }
     s.localDisplay = MinusOneFlag(record, kLocalDisplay);
     s.printerOn = MinusOneFlag(record, kPrinterOn);

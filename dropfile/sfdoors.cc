@@ -9,7 +9,6 @@
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
-#include "dropfile/select.h"
 #include "dropfile/text_rules.h"
 
 namespace lintel {
@@ -86,22 +85,29 @@ constexpr LineRule kLines[] = {
 };
 // clang-format on
 
+// Today's date and the time as the logon, which the file's lines may replace.
+void Defaults(Door& door) {
+  DoorState& s = door.state;
+  const std::string date = door.clock.DateText();  // mm-dd-yyyy
+  s.localDisplay = -1;
+  s.lastCallDate = Left(date, 5) + "-" + Right(date, 2);
+  s.logonTimeText = HoursMinutesText(door);
+  s.logonMinute = MinuteOfText(s.logonTimeText);
+  s.timesOn = 1;
+}
+
 }  // namespace
 
+constexpr LineFormat kSfdoorsFormat{.kind = SfdoorsDat,
+                                    .label = 2400,
+                                    .lineCount = kSfdoorsLines,
+                                    .missing = MissingLines::Empty,
+                                    .minimumSize = 0,
+                                    .rules = kLines,
+                                    .defaults = Defaults};
+
 void ReadSfdoorsDat(Door& door, const std::string& path) {
-  Labelled(2400, [&] {
-    DoorState& s = door.state;
-    s.dropFileKind = SfdoorsDat;
-    const std::string date = door.clock.DateText();  // mm-dd-yyyy
-    s.localDisplay = -1;
-    s.lastCallDate = Left(date, 5) + "-" + Right(date, 2);
-    s.logonTimeText = HoursMinutesText(door);
-    s.logonMinute = MinuteOfText(s.logonTimeText);
-    s.timesOn = 1;
-    std::vector<std::string> lines = Labelled(
-        2410, [&] { return ReadTextLines(door, path, kSfdoorsLines, MissingLines::Empty, 0); });
-    Labelled(2420, [&] { ApplyLines(s, kLines, lines); });
-  });
+  ReadLineFormat(door, path, kSfdoorsFormat);
 }
 
 void WriteSfdoorsDat(Door& door) {

@@ -13,10 +13,6 @@ namespace lintel {
 int16_t Number16(std::string_view text) { return ToInt16(ParseNumber(text)); }
 int32_t Number32(std::string_view text) { return ToInt32(ParseNumber(text)); }
 
-int16_t Clamp16(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
 uint8_t ClampByte(int32_t value) {
   return static_cast<uint8_t>(std::clamp<int32_t>(value, 0, 255));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "door/base/door_context.h"
+#include "door/base/numbers.h"
 #include "door/base/texts.h"
 
 namespace lintel {
@@ -17,8 +18,7 @@ namespace lintel {
 // The numeric value of a line in a 16- or 32-bit field.
 int16_t Number16(std::string_view text);
 int32_t Number32(std::string_view text);
-// A value clamped into a field of 16 bits or into a byte.
-int16_t Clamp16(int32_t value);
+// A value clamped into a byte (Clamp16, for 16 bits, is one of the number rules).
 uint8_t ClampByte(int32_t value);
 // 60 times the number of the first two characters plus that of the last two ("14:05" gives 845).
 int16_t MinuteOfText(std::string_view hhmm);

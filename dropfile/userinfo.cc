@@ -8,7 +8,6 @@
 #include <string>
 
 #include "door/base/door_error.h"
-#include "dropfile/select.h"
 #include "dropfile/text_rules.h"
 
 namespace lintel {
@@ -45,13 +44,15 @@ std::string CompanionDoorSysPath(const std::string& userinfoPath) {
          "DOOR.SYS";
 }
 
+constexpr LineFormat kUserinfoFormat{.kind = UserinfoDat,
+                                     .label = 2600,
+                                     .lineCount = kUserinfoLines,
+                                     .missing = MissingLines::Empty,
+                                     .minimumSize = 0,
+                                     .rules = kLines};
+
 void ReadUserinfoDat(Door& door, const std::string& path) {
-  Labelled(2600, [&] {
-    door.state.dropFileKind = UserinfoDat;
-    std::vector<std::string> lines = Labelled(
-        2610, [&] { return ReadTextLines(door, path, kUserinfoLines, MissingLines::Empty, 0); });
-    Labelled(2620, [&] { ApplyLines(door.state, kLines, lines); });
-  });
+  ReadLineFormat(door, path, kUserinfoFormat);
 }
 
 }  // namespace lintel

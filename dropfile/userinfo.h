@@ -5,9 +5,11 @@
 #include <string>
 
 #include "door/base/door_context.h"
+#include "dropfile/line_format.h"
 
 namespace lintel {
 
+extern const LineFormat kUserinfoFormat;
 // The DOOR.SYS in the directory of a USERINFO.DAT path.
 std::string CompanionDoorSysPath(const std::string& userinfoPath);
 void ReadUserinfoDat(Door& door, const std::string& path);

@@ -47,7 +47,8 @@ std::optional<int64_t> ParseUtcTime(std::string_view text) {
   if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
   // 60 is a leap second.
   if (hour > 23 || minute > 59 || second > 60) return std::nullopt;
-  return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  return DaysFromCivil(year, month, day) * 86400 + int64_t{hour} * 3600 + int64_t{minute} * 60 +
+         second;
 }
 
 }  // namespace lintel

@@ -1,4 +1,7 @@
 // DrawBox: frame, fill, title and shadow, each piece written with ShowText.
+// A caller without ANSI gets the pieces without positions, so the box is
+// sent to it as lines: the blanks before the left column and inside an
+// unfilled box, and a line end after each row, go to that caller alone.
 #include "screen/boxit.h"
 
 #include <array>
@@ -52,6 +55,13 @@ void ShadowRun(Door& door, int16_t row, int16_t first, int16_t last, int16_t& sh
   Put(door, run, shadowColour, 0, row, first);
 }
 
+// What only a caller without ANSI needs to see the box in lines.
+void ToPlainCaller(Door& door, const std::string& text) {
+  if (door.state.localMode == 0 && door.state.ansiDetected != -1) door.line.Send(text);
+}
+
+std::string Blanks(int count) { return std::string(count > 0 ? count : 0, ' '); }
+
 void DrawTopEdge(Door& door, const FrameStyle& g, int16_t top, int16_t left, int width,
                  const std::string& title, int16_t frameFg, int16_t frameBg, int16_t titleFg,
                  int16_t titleBg) {
@@ -85,28 +95,40 @@ void DrawBox(Door& door, int16_t top, int16_t left, int16_t bottom, int16_t righ
     const FrameStyle& g = kFrameStyles[frameStyle >= 1 && frameStyle <= 4 ? frameStyle : 0];
     int16_t shadowColour = 0;
 
+    const std::string& lineEnd = door.state.crlf;
+    ToPlainCaller(door, Blanks(left - 1));
     DrawTopEdge(door, g, top, left, width, title, frameForeground, frameBackground, titleForeground,
                 titleBackground);
+    ToPlainCaller(door, lineEnd);
     const std::string vertical(1, g.vertical);
     const std::string inside(width, static_cast<char>(fillChar));
     for (int r = top + 1; r <= bottom - 1; ++r) {
       const auto row = static_cast<int16_t>(r);
+      ToPlainCaller(door, Blanks(left - 1));
       Put(door, vertical, frameForeground, frameBackground, row, left);
-      if (fill) Put(door, inside, fillForeground, fillBackground, 0, 0);
+      if (fill) {
+        Put(door, inside, fillForeground, fillBackground, 0, 0);
+      } else {
+        ToPlainCaller(door, Blanks(width));
+      }
       Put(door, vertical, frameForeground, frameBackground, row, right);
       if (shadow != 0) {
         ShadowRun(door, row, static_cast<int16_t>(right + 1), static_cast<int16_t>(right + 2),
                   shadowColour);
       }
+      ToPlainCaller(door, lineEnd);
     }
+    ToPlainCaller(door, Blanks(left - 1));
     Put(door, g.bottomLeft + std::string(width, g.horizontal) + g.bottomRight, frameForeground,
         frameBackground, bottom, left);
     if (shadow != 0) {
       ShadowRun(door, bottom, static_cast<int16_t>(right + 1), static_cast<int16_t>(right + 2),
                 shadowColour);
+      ToPlainCaller(door, lineEnd + Blanks(left + 1));
       ShadowRun(door, static_cast<int16_t>(bottom + 1), static_cast<int16_t>(left + 2),
                 static_cast<int16_t>(right + 2), shadowColour);
     }
+    ToPlainCaller(door, lineEnd);
     if (fill) door.local.SetColour(fillForeground, fillBackground);
   });
 }

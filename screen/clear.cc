@@ -55,7 +55,8 @@ void ClearToEndOfLine(Door& door, int16_t row, int16_t column, int16_t backgroun
       door.local.SetCursor(row, column);
       door.local.Write(sequence);
     }
-    if (s.localMode == 0) {
+    // A caller without ANSI would see the sequence as characters.
+    if (s.localMode == 0 && s.ansiDetected == -1) {
       ShowText(door, std::string(), 0, 0, /*blink=*/0, /*bell=*/0, s.cursorRow, s.cursorColumn,
                /*newLineAfter=*/0, /*centre=*/0, /*caseMode=*/0);
       door.line.Send(sequence);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "door/base/door_error.h"
+#include "platform/os/ascii.h"
 
 namespace lintel {
 namespace {
@@ -134,21 +135,20 @@ void ColourSegment(Door& door, std::string& coloured, std::string& plain, size_t
 
 void ApplyCase(std::string& text, int16_t caseMode) {
   if (caseMode == 1) {
-    for (char& ch : text) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
+    ascii::ToUpper(text);
   } else if (caseMode == -1) {
-    for (char& ch : text) {
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
+    ascii::ToLower(text);
   }
 }
 
-int16_t Clamp16(size_t value, int lo, int hi) {
+// The column a text of some length leaves the cursor at, kept on the screen.
+int16_t ColumnWithin(size_t value, int lo, int hi) {
   return static_cast<int16_t>(std::clamp<long long>(static_cast<long long>(value), lo, hi));
 }
 
 }  // namespace
+
+int16_t ColourCodeColour(char c) { return CodeColour(c); }
 
 AnsiParts AnsiColourParts(Door& door, int16_t foreground, int16_t background) {
   AnsiParts parts;
@@ -176,7 +176,9 @@ void ShowText(Door& door, std::string& text, int16_t foreground, int16_t backgro
 
     std::string coloured = AnsiColourParts(door, foreground, background).Joined() + text;
     if (blink != 0) ApplyBlink(door, coloured, foreground, background);
-    std::string plain = PlainText(text);
+    // A text shown as it stands keeps its prefixes too, for a caller
+    // without colour and for the tracked column alike.
+    std::string plain = s.rawTextOnce == 0 ? PlainText(text) : text;
 
     if (s.rawTextOnce == 0) {
       size_t open = 0, close = 0;
@@ -214,7 +216,7 @@ void ShowText(Door& door, std::string& text, int16_t foreground, int16_t backgro
       door.local.Write(out);
     }
 
-    s.cursorColumn = Clamp16(static_cast<size_t>(s.cursorColumn) + plain.size(), 1, kLastColumn);
+    s.cursorColumn = ColumnWithin(static_cast<size_t>(s.cursorColumn) + plain.size(), 1, kLastColumn);
     if (newLineAfter != 0) NewLines(door, 1);
     door.local.SetColour(15, 0);
     s.rawTextOnce = 0;

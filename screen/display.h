@@ -21,6 +21,10 @@ struct AnsiParts {
 
 AnsiParts AnsiColourParts(Door& door, int16_t foreground, int16_t background);
 
+// The bright colour a colour-code character (~ ` @ ^ | { }) selects; 0 for
+// any other character.
+int16_t ColourCodeColour(char c);
+
 // Shows text with colour codes at row, column (0 = the tracked position).
 // caseMode 1 upper-cases and -1 lower-cases the caller's text in place.
 void ShowText(Door& door, std::string& text, int16_t foreground, int16_t background, int16_t blink,

@@ -60,6 +60,11 @@ std::string_view ErrorText(int16_t errNumber) {
   return kUndefinedError;
 }
 
+std::string_view SysopErrorText(int16_t errNumber) {
+  if (errNumber == kTooManyFiles) return "Too many files";
+  return ErrorText(errNumber);
+}
+
 void ShowErrorMessage(Door& door, int16_t errNumber) {
   door.local.SetColour(28, 0);
   door.local.Bell();

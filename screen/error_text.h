@@ -11,6 +11,10 @@ namespace lintel {
 
 // The text of an error number; "Undefined error" for numbers without one.
 std::string_view ErrorText(int16_t errNumber);
+// The text a sysop's diagnostic line gives the number: ErrorText, except
+// that a number the screen shows as "Undefined error" but the platform
+// raises is named for what it is (67: "Too many files").
+std::string_view SysopErrorText(int16_t errNumber);
 
 // The message on the local screen only, whatever localDisplay says: the
 // text blinking light red, then "  Aborting.......", a bell before and after.

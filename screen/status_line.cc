@@ -1,4 +1,4 @@
-// StatusUpdate, HelpLine and the time accounting behind the status lines.
+// StatusUpdate and HelpLine.
 // Both draw straight into the local screen at fixed cells, never through
 // the console device, and leave the door's text window at rows 1-23.
 #include "screen/status_line.h"
@@ -10,12 +10,12 @@
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
+#include "door/base/time_figures.h"
 #include "platform/console/text_screen.h"
 
 namespace lintel {
 namespace {
 
-constexpr int kMinutesPerDay = 1440;
 const uint8_t kStatusAttr = platform::MakeAttribute(0, 7);
 const uint8_t kNodeAttr = platform::MakeAttribute(14, 4);
 const uint8_t kSysopFlagAttr = platform::MakeAttribute(16, 7);
@@ -183,20 +183,6 @@ void BlankStatusRows(Door& door) {
   const std::string blanks(platform::kScreenColumns, ' ');
   door.local.PutText(24, 1, kStatusAttr, blanks);
   door.local.PutText(25, 1, kStatusAttr, blanks);
-}
-
-void RecomputeTimeFigures(Door& door) {
-  DoorState& s = door.state;
-  int32_t current = MinuteOfDay(door);
-  // Past midnight the clock starts again at 0; the call's minutes go on counting.
-  if (s.startMinute > current) current += kMinutesPerDay;
-  s.currentMinute = static_cast<int16_t>(current);
-  s.minutesInDoor = static_cast<int16_t>(current - s.startMinute);
-  int32_t used = current - s.logonMinute;
-  if (used < 0) used += kMinutesPerDay;
-  s.minutesUsed = static_cast<int16_t>(used);
-  const int32_t left = int32_t{s.minutesLeftAtStart} - s.minutesAdjust - s.minutesInDoor;
-  s.minutesLeft = static_cast<int16_t>(left < 1 ? 0 : std::min<int32_t>(left, INT16_MAX));
 }
 
 void StatusUpdate(Door& door, int16_t mode) {

@@ -1,6 +1,5 @@
-// The sysop's two status lines on rows 24 and 25 of the local screen, the
-// key help that replaces them on request, and the time accounting of the
-// call that they show. The caller never sees any of it.
+// The sysop's two status lines on rows 24 and 25 of the local screen and the
+// key help that replaces them on request. The caller never sees any of it.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +7,6 @@
 #include "door/base/door_context.h"
 
 namespace lintel {
-
-// Recomputes currentMinute, minutesInDoor, minutesUsed and minutesLeft from the clock.
-void RecomputeTimeFigures(Door& door);
 
 // StatusUpdate's modes.
 constexpr int16_t kStatusBothLines = 1;  // any mode but kStatusTimesOnly

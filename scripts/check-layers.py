@@ -25,7 +25,8 @@ LAYERS = {
     "door": ["screen", "dropfile", "door/base"],
     "lintel": ["door"],
     "app": ["door"],
-    "app/main": ["app", "lintel"],
+    "app/check": ["app", "lintel"],
+    "app/main": ["app/check", "app", "lintel"],
 }
 # The toolkit's public interface is what the umbrella header reaches; the
 # application may include nothing else of the toolkit.
@@ -74,7 +75,10 @@ def main():
         text = open(os.path.join(root, path), encoding="utf-8", errors="replace").read()
         source = folder_of(path)
         for target in INCLUDE.findall(text):
-            if not os.path.exists(os.path.join(root, target)):
+            # An example door is built outside the tree: its own headers sit beside it.
+            beside = path.startswith("examples/") and os.path.exists(
+                os.path.join(root, os.path.dirname(path), target))
+            if not os.path.exists(os.path.join(root, target)) and not beside:
                 errors.append(f"{path}: includes {target}, which is not a path from the root")
                 continue
             if source is None:

@@ -20,8 +20,9 @@ Regenerate with `python3 scripts/code-map.py`.
 Error line codes (`errLine` in LINTEL.ERR), by module: door core 10-990
 (start-up 10-50, input 110-160, sysop keys 200, chat 300-320, shell 400,
 shutdown 500-520, prompts 600-610), display 1000s, box drawing 1100s,
-clears 1200s, status line 1300s, drop-file readers 2000s, writers 3000s;
-0 where no label applies (the application's own code).
+clears 1200s, status line 1300s, file display 1400s, drop-file readers
+2000s, writers 3000s; 0 where no label applies (the application's own
+code). A door's own labels take 5000 and up.
 """
 
 SOURCE = (".h", ".cc", ".c", ".sh", ".py")

@@ -32,6 +32,14 @@ int32_t ClockField(std::string_view text, size_t column) {
 
 }  // namespace
 
+int64_t MonotonicMs(Door& door) { return door.clock.MonotonicMs(); }
+
+uint32_t WaitFor(Door& door, std::span<const int> fds, int ms) { return door.clock.Wait(fds, ms); }
+
+ClockReading ReadClock(Door& door) {
+  return {.msOfDay = door.clock.MillisOfDay(), .monotonicMs = door.clock.MonotonicMs()};
+}
+
 int32_t SecondsOfDay(Door& door) {
   const std::string text = door.clock.TimeText();
   return ClockField(text, 0) * 3600 + ClockField(text, 3) * 60 + ClockField(text, 6);

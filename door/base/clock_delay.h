@@ -1,12 +1,31 @@
-// The door's only clock reading for time-outs and its only way to pause.
+// The door's clock readings and its waits: every time-out above the platform
+// counts in MonotonicMs, and every pause or wait for input sleeps in WaitFor
+// or Delay, so a fake clock steps all of them alike.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "door/base/door_context.h"
 
 namespace lintel {
+
+// One reading of the clock: the time of day to the millisecond and the
+// monotonic time, taken together, so that every rule of one pass of the
+// input loop judges the same instant.
+struct ClockReading {
+  int32_t msOfDay = 0;
+  int64_t monotonicMs = 0;
+  // The seconds of day the clock text shows at this instant.
+  int32_t SecondsOfDay() const { return msOfDay / 1000; }
+};
+ClockReading ReadClock(Door& door);
+// The monotonic clock in milliseconds: what the time-outs count in.
+int64_t MonotonicMs(Door& door);
+// Sleeps until one of fds is readable (bit n of the result: fds[n]), a
+// hang-up signal comes, or ms pass; a descriptor of -1 is left out.
+uint32_t WaitFor(Door& door, std::span<const int> fds, int ms);
 
 // Seconds since midnight from the clock text.
 int32_t SecondsOfDay(Door& door);

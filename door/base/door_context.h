@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "door/base/caller_keys.h"
 #include "door/base/door_state.h"
 #include "door/base/text_record_file.h"
 #include "platform/console/local_screen.h"
 #include "platform/keys/keyboard.h"
 #include "platform/line/serial_port.h"
+#include "platform/os/call_lock.h"
 #include "platform/os/clock.h"
 #include "platform/os/dos.h"
 
@@ -37,6 +39,8 @@ struct Door {
   // its first line as written (before upper-casing and the variables).
   std::string configName;
   std::string dropFileLine;
+  // Held on the drop file from before it is read to the end of the call.
+  platform::CallLock callLock;
   // Test hook: pauses of Delay take no time (set from LINTEL_TEST_NO_PAUSES).
   bool skipPauses = false;
   // Test hook: a keyboard timeout in seconds that bypasses the 60-second
@@ -45,6 +49,8 @@ struct Door {
   // Called once start-up knows whether the call is local and which line it
   // uses, so the program can decide where the sysop's screen is.
   std::function<void(Door&)> lineDecided;
+  // The caller's keys, decoded across reads and inputs.
+  CallerKeyDecoder callerKeys;
   // Depth guard: CarrierLost is running, so a further carrier loss leads to the same ending.
   bool carrierLostRunning = false;
 };

@@ -3,6 +3,7 @@
 // reader of decimal, &H hex and &O octal number texts.
 #include "door/base/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -137,10 +138,12 @@ std::string FormatNumber(float value) {
 
   // The exact decimal expansion of the float, so that the eighth digit is
   // the true one and rounding happens once.
+  // The C library's printf gives it exactly, as to_chars would, without
+  // the tables to_chars links into the program for it.
   char exact[kExactPrecision + 16];
-  auto result = std::to_chars(exact, exact + sizeof exact, std::fabs(static_cast<double>(value)),
-                              std::chars_format::scientific, kExactPrecision);
-  std::string_view text(exact, static_cast<size_t>(result.ptr - exact));
+  const int length = std::snprintf(exact, sizeof exact, "%.*e", kExactPrecision,
+                                   std::fabs(static_cast<double>(value)));
+  std::string_view text(exact, static_cast<size_t>(length));
   const size_t ePos = text.find('e');
   int exponent = 0;
   std::from_chars(text.data() + ePos + 1 + (text[ePos + 1] == '+'), text.data() + text.size(),
@@ -172,9 +175,10 @@ std::string FormatNumber(float value) {
       out += digits;
       out.append(static_cast<size_t>(e), '0');
     } else if (n + e > 0) {
-      out += digits.substr(0, static_cast<size_t>(n + e));
+      const auto whole = static_cast<size_t>(n) - static_cast<size_t>(-e);
+      out += digits.substr(0, whole);
       out += '.';
-      out += digits.substr(static_cast<size_t>(n + e));
+      out += digits.substr(whole);
     } else {
       out += '.';
       out.append(static_cast<size_t>(-(n + e)), '0');
@@ -212,6 +216,10 @@ int16_t ToInt16(double value) {
   if (r >= 32767.0) return 32767;
   if (r <= -32768.0) return -32768;
   return static_cast<int16_t>(r);
+}
+
+int16_t Clamp16(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
 
 int32_t ToInt32(double value) {

@@ -22,6 +22,8 @@ float ParseSingle(std::string_view text);
 // number, a half to the even neighbour, and clamped to the field's range.
 int16_t ToInt16(double value);
 int32_t ToInt32(double value);
+// A whole number stored into a 16-bit field, clamped to its range.
+int16_t Clamp16(int32_t value);
 
 // FormatNumber with the blanks at both ends removed.
 std::string Digits(int32_t value);

@@ -25,8 +25,8 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
 constexpr size_t kAppendScan = 128;
-constexpr size_t kFlushAt = 64 * 1024;
-constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kFlushAt = size_t{64} * 1024;
+constexpr size_t kReadChunk = size_t{64} * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class OutputKind { Direct, Replace };
@@ -201,7 +201,9 @@ TextRecordFile TextRecordFile::OpenForInput(const std::string& path, Sharing /*s
   // holes costs no memory.
   const int64_t size = impl->handle.Size();
   std::string raw;
-  std::vector<char> chunk(kReadChunk);
+  // A small file gets a buffer its own size: a chunk is zeroed, so every
+  // byte of it would be resident memory of the door.
+  std::vector<char> chunk(static_cast<size_t>(std::clamp<int64_t>(size, 1, kReadChunk)));
   for (int64_t done = 0; done < size;) {
     // A long read gives way to a hang-up: the door ends without the file.
     if (done > 0 && platform::HangupSignalled()) {
@@ -288,12 +290,17 @@ std::string TextRecordFile::ReadLine() {
   return line;
 }
 
-std::string TextRecordFile::ReadField() {
+TextRecordFile::Impl& TextRecordFile::AtNextItem() {
   if (!impl_) RaiseDoorError(kBadFileNumber, "reading a closed file");
   Impl& f = *impl_;
   f.RequireReadable("reading");
   f.SkipBlanks();
   if (f.AtTextEnd()) f.FailPastEnd();
+  return f;
+}
+
+std::string TextRecordFile::ReadField() {
+  Impl& f = AtNextItem();
   std::string item;
   if (f.Peek() == '"') {
     ++f.pos;
@@ -312,11 +319,7 @@ std::string TextRecordFile::ReadField() {
 }
 
 float TextRecordFile::ReadNumber() {
-  if (!impl_) RaiseDoorError(kBadFileNumber, "reading a closed file");
-  Impl& f = *impl_;
-  f.RequireReadable("reading");
-  f.SkipBlanks();
-  if (f.AtTextEnd()) f.FailPastEnd();
+  Impl& f = AtNextItem();
   std::string item;
   if (f.CollectUnquoted(item, true) == Impl::Ended::Blank) f.ConsumeSeparator();
   return ParseSingle(item);

@@ -55,6 +55,8 @@ class TextRecordFile {
 
  private:
   struct Impl;
+  // The open input file with its blanks skipped to the next item, which must be there.
+  Impl& AtNextItem();
   std::unique_ptr<Impl> impl_;
 };
 

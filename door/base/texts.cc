@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/os/ascii.h"
+
 namespace lintel {
 
 std::string TrimLeft(std::string_view text) {
@@ -17,13 +19,7 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
+std::string UpperCase(std::string_view text) { return ascii::UpperCase(text); }
 
 std::string Left(std::string_view text, size_t count) {
   return std::string(text.substr(0, std::min(count, text.size())));

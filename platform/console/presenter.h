@@ -43,6 +43,9 @@ class Presenter {
   void Suspend();
   void Resume();
   int Fd() const { return fd_; }
+  // The terminal's size when it was last asked.
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
 
  private:
   Presenter(int fd, Ownership ownership, const termios& saved);

@@ -47,6 +47,13 @@ void SysopConsole::LineKnown(const std::vector<FileIdentity>& line, bool decided
   settled_ = true;
   if (!choice.error.empty()) Warning(choice.error + "; the call goes on headless");
   if (choice.presenter) {
+    const int rows = choice.presenter->Rows(), columns = choice.presenter->Columns();
+    if (rows < kScreenRows || columns < kScreenColumns) {
+      Warning("the sysop's terminal (LINTEL_CONSOLE=" + (setting_.empty() ? "tty" : setting_) +
+              ") is " + std::to_string(columns) + "x" + std::to_string(rows) +
+              ", smaller than the door's 80x25 screen: the plea, the ENTER prompt and the "
+              "status lines are cut off; make it at least 80 columns by 25 rows");
+    }
     terminalFd_ = choice.presenter->Fd();
     Diagnostics().SetDrawnTerminal(terminalFd_);
     local_.AttachPresenter(std::move(choice.presenter));

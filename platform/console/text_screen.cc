@@ -14,7 +14,7 @@ constexpr bool OnScreen(int row, int column) {
   return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
 }
 constexpr size_t IndexOf(int row, int column) {
-  return static_cast<size_t>((row - 1) * kScreenColumns + (column - 1));
+  return static_cast<size_t>(row - 1) * kScreenColumns + static_cast<size_t>(column - 1);
 }
 }  // namespace
 
@@ -42,8 +42,9 @@ void TextScreen::ScrollWindowUp(int n) {
   n = std::min(n, height);
   auto first = cells_.begin() + static_cast<ptrdiff_t>(IndexOf(windowTop, 1));
   auto end = cells_.begin() + static_cast<ptrdiff_t>(IndexOf(windowBottom, 1)) + kScreenColumns;
-  std::copy(first + n * kScreenColumns, end, first);
-  std::fill(end - n * kScreenColumns, end, Cell{' ', attribute});
+  const auto shift = static_cast<ptrdiff_t>(n) * kScreenColumns;
+  std::copy(first + shift, end, first);
+  std::fill(end - shift, end, Cell{' ', attribute});
 }
 
 void TextScreen::ClearWindow() {

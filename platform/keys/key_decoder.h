@@ -35,6 +35,8 @@ class KeyDecoder {
   std::string Next(int64_t nowMs);
   // Milliseconds until a pending Escape resolves, or -1 when none waits.
   int PendingMs(int64_t nowMs) const;
+  // Bytes fed and not yet taken as keys, and keys not yet read.
+  size_t Held() const { return buffer_.size() + ready_.size(); }
 
  private:
   std::string DecodeOne(int64_t nowMs);

@@ -1,12 +1,21 @@
-// TerminalKeyboard: poll with no timeout, then one read of what is there.
+// TerminalKeyboard: poll with no timeout, then one read of what is there,
+// as far as the keys held stay under their cap.
 #include "platform/keys/terminal_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace lintel::platform {
+namespace {
+
+// Keys the door has not read yet stay in the kernel beyond this, so a
+// flood from the sysop's terminal cannot grow the door.
+constexpr size_t kHeldCap = 4096;
+
+}  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, Ownership ownership, Clock* clock)
     : fd_(fd), ownership_(ownership), clock_(clock ? *clock : systemClock_) {}
@@ -16,7 +25,7 @@ TerminalKeyboard::~TerminalKeyboard() {
 }
 
 void TerminalKeyboard::Drain(int64_t nowMs) {
-  while (!gone_) {
+  while (!gone_ && decoder_.Held() < kHeldCap) {
     pollfd pfd{fd_, POLLIN, 0};
     int ready = poll(&pfd, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
@@ -26,7 +35,7 @@ void TerminalKeyboard::Drain(int64_t nowMs) {
       return;
     }
     char buf[256];
-    ssize_t n = read(fd_, buf, sizeof buf);
+    ssize_t n = read(fd_, buf, std::min(sizeof buf, kHeldCap - decoder_.Held()));
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n <= 0) {
       gone_ = true;

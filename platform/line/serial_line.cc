@@ -21,7 +21,7 @@ namespace lintel::platform {
 namespace {
 
 // Bytes the door has not read yet stay in the kernel beyond this.
-constexpr size_t kReceiveCap = 64 * 1024;
+constexpr size_t kReceiveCap = size_t{64} * 1024;
 // A blocked send looks at the hang-up mark and DCD at least this often.
 constexpr int kSendRecheckMs = 250;
 // A peer that floods the line cannot keep a flush going for ever.
@@ -29,8 +29,9 @@ constexpr int kFlushRounds = 16;
 
 bool IsHangUpError(int err) { return err != EAGAIN && err != EWOULDBLOCK && err != EINTR; }
 
-// write() on a descriptor the door shares with the BBS: non-blocking for
-// this one call only, the file status flags put back at once.
+// write() on a descriptor the door shares with the BBS and could not open
+// again: non-blocking for this one call only, the file status flags put
+// back at once. flags -1: the descriptor is non-blocking already.
 ssize_t WriteOnce(int fd, int flags, const char* data, size_t size) {
   bool toggle = flags >= 0 && (flags & O_NONBLOCK) == 0;
   if (toggle) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -80,6 +81,9 @@ size_t SystemSerialPort::Pump() {
     ssize_t n;
     if (readSocket_) {
       n = recv(readFd_, chunk, want, MSG_DONTWAIT);
+    } else if (readNonBlocking_) {
+      n = read(readFd_, chunk, want);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     } else {
       pollfd p{.fd = readFd_, .events = POLLIN, .revents = 0};
       int ready = poll(&p, 1, 0);
@@ -209,8 +213,6 @@ SystemSerialPort::WriteOutcome SystemSerialPort::WriteSome(std::string_view& tex
       n = send(writeFd_, text.data(), text.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     } else if (writeFifo_) {
       n = WriteFifoOnce(writeFd_, writeFlags_, text.data(), text.size());
-    } else if (ownsFd_) {
-      n = write(writeFd_, text.data(), text.size());
     } else {
       n = WriteOnce(writeFd_, writeFlags_, text.data(), text.size());
     }

@@ -103,12 +103,17 @@ class SystemSerialPort final : public SerialPort {
   int readFd_ = -1;
   int writeFd_ = -1;
   bool ownsFd_ = false;
+  // Descriptions of the BBS's tty or pipe opened again for the door alone,
+  // non-blocking; -1 when the line uses the shared ones.
+  int ownReadFd_ = -1;
+  int ownWriteFd_ = -1;
+  bool readNonBlocking_ = false;  // a read returns at once: no poll before it
   bool readSocket_ = false;
   bool writeSocket_ = false;
   bool writeFifo_ = false;
   bool ttyInput_ = false;
   bool sameLine_ = false;     // input and output are one tty
-  int writeFlags_ = -1;       // the output descriptor's file status flags
+  int writeFlags_ = -1;       // a shared blocking output's flags; -1 when non-blocking
   int savedModemLines_ = -1;  // -1: the line has no modem lines to watch
   int savedNoDelay_ = -1;     // -1: not a TCP socket we were given
   bool gone_ = false;

@@ -1,6 +1,8 @@
 // Opening the line: the setting that names it, each kind of line (stdio,
-// an inherited descriptor, TCP, a tty device), the terminal settings taken
-// and registered, the periodic refresh, and everything given back on Close.
+// an inherited descriptor, TCP, a tty device), a shared tty or pipe opened
+// again as a non-blocking description of the door's own, the terminal
+// settings taken and registered, the periodic refresh, and everything given
+// back on Close.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -10,12 +12,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "platform/line/inherited_descriptors.h"
+#include "platform/line/line_choices.h"
 #include "platform/line/serial_line.h"
 #include "platform/line/serial_tty.h"
 #include "platform/line/tcp_connect.h"
+#include "platform/os/ascii.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/error_number.h"
 #include "platform/os/terminal_restore.h"
@@ -36,44 +42,6 @@ OpenResult Refused(const std::string& name, const std::string& value, int16_t er
 
 OpenResult Refused(const LineSetting& s, int16_t errNumber, const std::string& why) {
   return Refused(s.name, s.value.empty() ? "stdio" : s.value, errNumber, why);
-}
-
-// The values a translation setting takes, matched without regard to case.
-struct Choice {
-  std::string_view name;
-  bool on;
-};
-
-constexpr std::array<Choice, 8> kTelnetChoices{{
-    {.name = "on", .on = true},
-    {.name = "off", .on = false},
-    {.name = "yes", .on = true},
-    {.name = "no", .on = false},
-    {.name = "true", .on = true},
-    {.name = "false", .on = false},
-    {.name = "1", .on = true},
-    {.name = "0", .on = false},
-}};
-
-constexpr std::array<Choice, 3> kCharsetChoices{{
-    {.name = "cp437", .on = false},
-    {.name = "utf-8", .on = true},
-    {.name = "utf8", .on = true},
-}};
-
-template <size_t N>
-std::optional<bool> Choose(const std::array<Choice, N>& choices, std::string_view value) {
-  for (const Choice& c : choices) {
-    if (c.name.size() != value.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < value.size() && same; ++i) {
-      char v = value[i];
-      if (v >= 'A' && v <= 'Z') v = static_cast<char>(v - 'A' + 'a');
-      same = v == c.name[i];
-    }
-    if (same) return c.on;
-  }
-  return std::nullopt;
 }
 
 std::string ErrnoText(int err) { return std::strerror(err); }
@@ -103,10 +71,25 @@ int SetTermios(int fd, const termios& t) {
   return rc;
 }
 
-// An inherited descriptor a line can use: an open socket or tty.
-bool UsableDescriptor(int fd) {
-  return fcntl(fd, F_GETFD) >= 0 && (isatty(fd) == 1 || IsSocket(fd));
+// The file behind a shared descriptor opened again as a description of the
+// door's own, non-blocking, so that reads need no poll before them and
+// writes no change of the flags the BBS's description has; -1 when it
+// cannot be (a socket, a file the door may not open).
+int OpenOwnDescription(int fd, int access) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  int own;
+  do own = open(path, access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  while (own < 0 && errno == EINTR);
+  if (own >= 0 && !SameFile(own, fd)) {
+    close(own);
+    own = -1;
+  }
+  return own;
 }
+
+// An inherited descriptor a line can use: a socket or tty the BBS passed.
+bool UsableDescriptor(int fd) { return InheritedDescriptor(fd) == Inherited::Usable; }
 
 }  // namespace
 
@@ -188,7 +171,7 @@ std::vector<FileIdentity> SystemSerialPort::LineFiles(int16_t port,
   LineSettingResult looked = LookUpLine(port, defaults);
   if (!looked.ok()) return files;
   const LineSetting& s = looked.setting;
-  if (s.kind == LineKind::Descriptor) add(IdentityOfFd(s.fd));
+  if (s.kind == LineKind::Descriptor && UsableDescriptor(s.fd)) add(IdentityOfFd(s.fd));
   if (s.kind == LineKind::Device) add(IdentityOfPath(s.path));
   return files;
 }
@@ -197,10 +180,10 @@ std::vector<FileIdentity> SystemSerialPort::LineFiles(int16_t port,
 // that names no known character set leaves the door's own.
 OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
   codec.telnet = defaults_.telnet;
-  codec.utf8 = Choose(kCharsetChoices, defaults_.charset).value_or(false);
+  codec.utf8 = Utf8Choice(defaults_.charset).value_or(false);
   const std::string telnet = dos_.GetEnv("LINTEL_TELNET");
   if (!telnet.empty()) {
-    std::optional<bool> on = Choose(kTelnetChoices, telnet);
+    std::optional<bool> on = OnOffChoice(telnet);
     if (!on)
       return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable,
                      "wants on or off (or yes/no, true/false, 1/0)");
@@ -208,7 +191,7 @@ OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
   }
   const std::string charset = dos_.GetEnv("LINTEL_CHARSET");
   if (!charset.empty()) {
-    std::optional<bool> utf8 = Choose(kCharsetChoices, charset);
+    std::optional<bool> utf8 = Utf8Choice(charset);
     if (!utf8) {
       return Refused("LINTEL_CHARSET", charset, kDeviceUnavailable, "wants cp437 or utf-8");
     }
@@ -225,17 +208,29 @@ LineSettingResult SystemSerialPort::LookUpLine(int16_t port, const LineDefaults&
 }
 
 void SystemSerialPort::UseDescriptors(int readFd, int writeFd, bool owned) {
-  readFd_ = readFd;
-  writeFd_ = writeFd;
   ownsFd_ = owned;
   readSocket_ = IsSocket(readFd);
   writeSocket_ = IsSocket(writeFd);
   writeFifo_ = IsFifo(writeFd);
   ttyInput_ = isatty(readFd) == 1;
-  // Read once: the BBS does not change its descriptor's flags while the door runs.
-  writeFlags_ = fcntl(writeFd, F_GETFL);
   sameLine_ = ttyInput_ && (readFd == writeFd || SameFile(readFd, writeFd));
   gone_ = false;
+  // Owned descriptors were opened non-blocking; shared ones are opened again.
+  readFd_ = readFd;
+  writeFd_ = writeFd;
+  if (!owned) {
+    const bool oneFile = readFd == writeFd || SameFile(readFd, writeFd);
+    if (!readSocket_) ownReadFd_ = OpenOwnDescription(readFd, oneFile ? O_RDWR : O_RDONLY);
+    if (!writeSocket_) {
+      ownWriteFd_ = oneFile ? -1 : OpenOwnDescription(writeFd, O_WRONLY);
+      if (oneFile && ownReadFd_ >= 0) writeFd_ = ownReadFd_;
+    }
+    if (ownReadFd_ >= 0) readFd_ = ownReadFd_;
+    if (ownWriteFd_ >= 0) writeFd_ = ownWriteFd_;
+  }
+  readNonBlocking_ = owned || ownReadFd_ >= 0;
+  // Read once: the BBS does not change its descriptor's flags while the door runs.
+  writeFlags_ = owned || writeFd_ != writeFd ? -1 : fcntl(writeFd, F_GETFL);
   if (writeSocket_ && !owned) {
     savedNoDelay_ = TcpNoDelay(writeFd);
     if (savedNoDelay_ >= 0) SetTcpNoDelay(writeFd, 1);
@@ -259,11 +254,17 @@ OpenResult SystemSerialPort::OpenStdio(const LineSetting& s) {
 
 OpenResult SystemSerialPort::OpenDescriptor(const LineSetting& s) {
   const std::string which = "descriptor " + std::to_string(s.fd);
-  if (fcntl(s.fd, F_GETFD) < 0) return Refused(s, kDeviceUnavailable, which + " is not open");
-  bool tty = isatty(s.fd) == 1;
-  if (!tty && !IsSocket(s.fd)) {
-    return Refused(s, kDeviceUnavailable, which + " is neither a socket nor a tty");
+  // Judged as the door found it at its start: a number the BBS did not
+  // pass may since have become one of the door's own files.
+  switch (InheritedDescriptor(s.fd)) {
+    case Inherited::NotPassed:
+      return Refused(s, kDeviceUnavailable,
+                     which + " was not passed by the BBS (is it close-on-exec?)");
+    case Inherited::Unusable:
+      return Refused(s, kDeviceUnavailable, which + " is neither a socket nor a tty");
+    case Inherited::Usable: break;
   }
+  bool tty = isatty(s.fd) == 1;
   UseDescriptors(s.fd, s.fd, false);
   return tty ? TakeTerminal(s, s.fd, nullptr) : OpenResult{};
 }
@@ -339,9 +340,13 @@ void SystemSerialPort::GiveBack() {
   }
   if (savedNoDelay_ >= 0) SetTcpNoDelay(writeFd_, savedNoDelay_);
   if (ownsFd_ && readFd_ >= 0) close(readFd_);
+  for (int own : {ownReadFd_, ownWriteFd_}) {
+    if (own >= 0) close(own);
+  }
   open_ = false;
-  readFd_ = writeFd_ = -1;
+  readFd_ = writeFd_ = ownReadFd_ = ownWriteFd_ = -1;
   ownsFd_ = readSocket_ = writeSocket_ = writeFifo_ = ttyInput_ = gone_ = false;
+  readNonBlocking_ = false;
   savedModemLines_ = savedNoDelay_ = -1;
   received_.clear();
   head_ = 0;

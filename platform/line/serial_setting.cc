@@ -47,6 +47,14 @@ bool ParseTcp(const std::string& address, std::string& host, std::string& servic
   return !host.empty();
 }
 
+// A port given by number must be one; a service name is left to the resolver.
+bool PortInRange(const std::string& service) {
+  if (service.find_first_not_of("0123456789") != std::string::npos) return true;
+  if (service.size() > 5) return false;
+  const int port = std::stoi(service);
+  return port >= 1 && port <= 65535;
+}
+
 }  // namespace
 
 LineSettingResult ParseLineSetting(std::string name, std::string value) {
@@ -62,7 +70,13 @@ LineSettingResult ParseLineSetting(std::string name, std::string value) {
     if (!ParseDescriptor(v.substr(3), s.fd)) result.error = "fd: wants a descriptor number";
   } else if (v.starts_with("tcp:")) {
     s.kind = LineKind::Tcp;
-    if (!ParseTcp(v.substr(4), s.host, s.service)) result.error = "tcp: wants HOST:PORT";
+    if (!ParseTcp(v.substr(4), s.host, s.service)) {
+      result.error = "tcp: wants HOST:PORT";
+    } else if (!PortInRange(s.service)) {
+      // The resolver would take 99999 modulo 65536 and connect elsewhere.
+      result.error = "the port " + s.service +
+                     " is not a port number from 1 to 65535: name the port the BBS listens on";
+    }
   } else {
     s.kind = LineKind::Device;
     s.path = v;

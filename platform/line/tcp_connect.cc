@@ -1,6 +1,7 @@
 // Addresses from the setting (literal, or looked up only when the host is a
 // name) and a non-blocking connect that waits in poll for at most the time
-// left, so a port that never answers cannot hang the door.
+// left, so a port that never answers cannot hang the door; a hang-up signal
+// ends the wait at once.
 #include "platform/line/tcp_connect.h"
 
 #include <arpa/inet.h>
@@ -15,6 +16,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+
+#include "platform/os/ascii.h"
+#include "platform/os/signals.h"
 
 namespace lintel::platform {
 namespace {
@@ -33,16 +37,6 @@ bool ParsePort(const std::string& service, uint16_t& port) {
   auto [ptr, ec] = std::from_chars(service.data(), end, value);
   if (ec != std::errc() || ptr != end || value == 0 || value > 65535) return false;
   port = static_cast<uint16_t>(value);
-  return true;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
   return true;
 }
 
@@ -92,16 +86,20 @@ std::vector<TcpAddress> LookUp(const std::string& host, const std::string& servi
   return found;
 }
 
-// 0 when connected, else the errno that ended the attempt.
+// 0 when connected, else the errno that ended the attempt; ECANCELED when a
+// hang-up signal came first, so the door ends at once rather than at the timeout.
 int ConnectOne(int fd, const TcpAddress& to, Steady::time_point deadline) {
   if (connect(fd, reinterpret_cast<const sockaddr*>(&to.address), to.length) == 0) return 0;
   if (errno != EINPROGRESS && errno != EINTR) return errno;
   for (;;) {
-    pollfd p{.fd = fd, .events = POLLOUT, .revents = 0};
-    int n = poll(&p, 1, MsLeft(deadline));
+    if (HangupSignalled()) return ECANCELED;
+    pollfd p[2] = {{.fd = fd, .events = POLLOUT, .revents = 0},
+                   {.fd = HangupWakeFd(), .events = POLLIN, .revents = 0}};
+    int n = poll(p, 2, MsLeft(deadline));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return ETIMEDOUT;
+    if (p[0].revents == 0) continue;  // the hang-up mark: looked at above
     int soError = 0;
     socklen_t len = sizeof soError;
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) < 0) return errno;
@@ -118,7 +116,7 @@ std::vector<TcpAddress> LiteralAddresses(const std::string& host, const std::str
   if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return {Ipv4(v4, port)};
   in6_addr v6{};
   if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return {Ipv6(v6, port)};
-  if (EqualsIgnoringCase(host, "localhost")) {
+  if (ascii::EqualIgnoringCase(host, "localhost")) {
     in_addr loopback{.s_addr = htonl(INADDR_LOOPBACK)};
     return {Ipv4(loopback, port), Ipv6(in6addr_loopback, port)};
   }
@@ -139,8 +137,10 @@ TcpConnectResult ConnectTcp(const std::string& host, const std::string& service,
     int err = ConnectOne(fd, to, deadline);
     if (err == 0) return {.fd = fd, .error = {}};
     close(fd);
-    result.error = err == ETIMEDOUT ? "no answer within the time allowed" : std::strerror(err);
-    if (MsLeft(deadline) == 0) break;
+    result.error = err == ETIMEDOUT   ? "no answer within the time allowed"
+                   : err == ECANCELED ? "a hang-up signal came while connecting"
+                                      : std::strerror(err);
+    if (MsLeft(deadline) == 0 || err == ECANCELED) break;
   }
   return result;
 }

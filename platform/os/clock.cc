@@ -14,11 +14,12 @@
 
 namespace lintel::platform {
 
-// The input loop reads the clock several times a pass; the broken-down
-// time and its text are worked out once per second (time() itself costs
-// no system call).
-std::tm SystemClock::LocalNow() {
-  std::time_t now = std::time(nullptr);
+// The broken-down time and its text are worked out once per second, for
+// the clock text and the milliseconds of day alike (time() and
+// clock_gettime() themselves cost no system call).
+std::tm SystemClock::LocalNow() { return LocalAt(std::time(nullptr)); }
+
+std::tm SystemClock::LocalAt(std::time_t now) {
   if (now != cachedSecond_) {
     localtime_r(&now, &cached_);
     cachedSecond_ = now;
@@ -52,8 +53,7 @@ std::string SystemClock::DateText() {
 int32_t SystemClock::MillisOfDay() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm t{};
-  localtime_r(&ts.tv_sec, &t);
+  std::tm t = LocalAt(ts.tv_sec);
   int32_t s = t.tm_hour * 3600 + t.tm_min * 60 + (t.tm_sec > 59 ? 59 : t.tm_sec);
   return s * 1000 + static_cast<int32_t>(ts.tv_nsec / 1'000'000);
 }

@@ -51,6 +51,7 @@ class SystemClock final : public Clock {
 
  private:
   std::tm LocalNow();
+  std::tm LocalAt(std::time_t second);
   std::time_t cachedSecond_ = -1;
   std::tm cached_{};
   std::string cachedText_;

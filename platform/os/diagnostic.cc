@@ -1,9 +1,12 @@
-// The diagnostic router: standard error judged against the caller's line
-// and the drawn terminal at every line, the LINTEL_LOG file opened and
-// appended per line (several nodes may share it), and syslog(3).
+// The diagnostic router: standard error judged against the caller's line,
+// the drawn terminal and what kind of file it is at every line, the log
+// file opened and appended per line (several nodes may share it), and
+// syslog(3). Every line is made printable and bounded first.
 #include "platform/os/diagnostic.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -12,8 +15,16 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/os/diagnostic_log.h"
+#include "platform/os/diagnostic_text.h"
+
 namespace lintel::platform {
 namespace {
+
+// Warnings past this many in one run are left out (one line says so), so
+// that nothing a caller or a file holds can flood the log; failures always
+// go through.
+constexpr int kWarningsPerRun = 50;
 
 std::string& Name() {
   static std::string name;
@@ -25,6 +36,22 @@ void WriteAll(int fd, std::string_view text) {
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+// For a terminal that someone else may have stopped reading: each piece
+// waits a short while at most for room.
+void WriteWithin(int fd, std::string_view text, int ms) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    pollfd out{.fd = fd, .events = POLLOUT, .revents = 0};
+    if (poll(&out, 1, ms) <= 0 || (out.revents & POLLOUT) == 0) return;
     ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
@@ -56,16 +83,18 @@ void SetProgramName(std::string_view name) { Name() = name; }
 
 const std::string& ProgramName() { return Name(); }
 
-DiagnosticRouter::DiagnosticRouter(int errFd) : errFd_(errFd) {}
+DiagnosticRouter::DiagnosticRouter(int errFd, int terminalFd)
+    : errFd_(errFd), terminalFd_(terminalFd) {}
 
 DiagnosticRouter::~DiagnosticRouter() {
   if (drawnFd_ >= 0) close(drawnFd_);
   if (systemLog_) closelog();
 }
 
-void DiagnosticRouter::Configure(std::string logPath, bool systemLog) {
+void DiagnosticRouter::Configure(std::string logPath, bool systemLog, bool streams) {
   logPath_ = std::move(logPath);
   logFailed_ = false;
+  streams_ = streams;
   if (systemLog && !systemLog_)
     openlog(Name().empty() ? nullptr : Name().c_str(), LOG_PID, LOG_USER);
   systemLog_ = systemLog;
@@ -96,14 +125,25 @@ void DiagnosticRouter::SetDrawnTerminal(int fd) {
   Release();
 }
 
-void DiagnosticRouter::SetTrapMessage(std::string screenText, std::string reason) {
-  trapScreen_ = std::move(screenText);
-  trapReason_ = std::move(reason);
+void DiagnosticRouter::SetTrapMessage(const std::string& screenText, const std::string& reason) {
+  trapScreen_ = PrintableLine(screenText);
+  trapReason_ = PrintableLine(reason);
 }
 
+void DiagnosticRouter::SetCheckHint(const std::string& hint) { checkHint_ = PrintableLine(hint); }
+
 void DiagnosticRouter::Write(std::string_view message, bool warning) {
+  if (warning && ++warnings_ > kWarningsPerRun) {
+    if (warnings_ > kWarningsPerRun + 1) return;
+    message = "further warnings of this run are left out";
+  }
   std::string text = warning ? "warning: " : "";
   text.append(message);
+  text = PrintableLine(text);
+  if (capture_ != nullptr) {
+    capture_->push_back(std::move(text));
+    return;
+  }
   ToLog(text);
   ToSystemLog(text, warning);
   switch (ErrRoute()) {
@@ -122,9 +162,11 @@ void DiagnosticRouter::Finish() {
   const Route route = ErrRoute();
   if (showTrap) {
     WriteAll(terminal, trapScreen_ + "\n");
+    if (!lineDecided_ && !checkHint_.empty()) WriteAll(terminal, checkHint_ + "\n");
     // Standard error on the same terminal brings the reason with what it held.
     if (!(errWasDrawn && route == Route::Now)) WriteAll(terminal, ErrLine(trapReason_));
   }
+  ShowEarlyEnd(showTrap ? terminal : -1);
   if (terminal >= 0) close(terminal);
   trapScreen_.clear();
   trapReason_.clear();
@@ -132,11 +174,29 @@ void DiagnosticRouter::Finish() {
   WriteHeld(route);
 }
 
+void DiagnosticRouter::CaptureInto(std::vector<std::string>* lines) { capture_ = lines; }
+
+// Before the drop file is read the door cannot tell who is on its terminal;
+// what it shows there names no path and no reason, only how to find them.
+void DiagnosticRouter::ShowEarlyEnd(int shownOn) {
+  if (lineDecided_ || trapScreen_.empty() || isatty(terminalFd_) != 1) return;
+  const std::optional<FileIdentity> shown = IdentityOfFd(shownOn);
+  if (shown && FdIsAmong(terminalFd_, {*shown})) return;
+  std::string text = "\r\n" + trapScreen_ + "\r\n";
+  if (!checkHint_.empty()) text.append(checkHint_).append("\r\n");
+  // The BBS may have left the door's terminal unread (a line elsewhere).
+  WriteWithin(terminalFd_, text, 200);
+}
+
 DiagnosticRouter::Route DiagnosticRouter::ErrRoute() const {
-  if (!IdentityOfFd(errFd_)) return Route::Drop;
+  struct stat st {};
+  if (fstat(errFd_, &st) != 0) return Route::Drop;
   if (FdIsAmong(errFd_, callerLine_)) return lineDecided_ ? Route::Drop : Route::Hold;
   if (FdIsAmong(errFd_, drawn_)) return Route::Hold;
-  return Route::Now;
+  if (S_ISREG(st.st_mode) || isatty(errFd_) == 1) return Route::Now;
+  // A BBS may copy a pipe or socket on standard error to the caller.
+  if ((S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && streams_) return Route::Now;
+  return Route::Drop;
 }
 
 void DiagnosticRouter::Release() {
@@ -156,23 +216,10 @@ void DiagnosticRouter::ToLog(std::string_view message) {
   std::string line = LogStamp() + " node " + (node_ > 0 ? std::to_string(node_) : "?") + ": ";
   line.append(message);
   line.push_back('\n');
-  int fd;
-  do
-    fd = open(logPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-              0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd >= 0) {
-    // One write per line, so that nodes sharing the file never interleave within a line.
-    ssize_t n;
-    do n = ::write(fd, line.data(), line.size());
-    while (n < 0 && errno == EINTR);
-    const int err = errno;
-    close(fd);
-    if (n == static_cast<ssize_t>(line.size())) return;
-    errno = n < 0 ? err : ENOSPC;
-  }
+  const std::string why = AppendLogLine(logPath_, line);
+  if (why.empty()) return;
   logFailed_ = true;
-  Write("cannot append to LINTEL_LOG=" + logPath_ + ": " + std::strerror(errno));
+  Write("cannot append to the log " + logPath_ + ": " + why);
 }
 
 void DiagnosticRouter::ToSystemLog(std::string_view message, bool warning) {
@@ -187,7 +234,7 @@ void DiagnosticRouter::ToSystemLog(std::string_view message, bool warning) {
 }
 
 DiagnosticRouter& Diagnostics() {
-  static DiagnosticRouter router(2);
+  static DiagnosticRouter router(2, 1);
   return router;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os/ascii.h"
+
 extern char** environ;
 
 namespace lintel::platform {
@@ -21,10 +23,7 @@ std::string MakeTypedTail(int argc, char** argv) {
 }
 
 std::string MakeCommandTail(int argc, char** argv) {
-  std::string tail = MakeTypedTail(argc, argv);
-  for (char& c : tail)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return tail;
+  return ascii::UpperCase(MakeTypedTail(argc, argv));
 }
 
 SystemDos::SystemDos(int argc, char** argv)

@@ -40,7 +40,7 @@ enum ErrorNumber : int16_t {
   kBadFileName = 64,
   kTooManyFiles = 67,  // has no text of its own: shown as "Undefined error"
   kDeviceUnavailable = 68,
-  kPermissionDenied = 70,  // also: held by another program's lock
+  kPermissionDenied = 70,  // also: a file that stayed locked
   kPathFileAccess = 75,
   kPathNotFound = 76,
 };

@@ -2,15 +2,23 @@
 // stat(2) and access(2) on the file and its directory to say why.
 #include "platform/os/file_fault.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
+#include "platform/os/ascii.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/os/run_user.h"
 
 namespace lintel::platform {
 namespace {
@@ -57,7 +65,7 @@ std::string NotFound(std::string_view given, const std::string& absolute) {
 
 std::string MissingDirectory(std::string_view given, const Resolved& resolved) {
   if (given.size() >= 2 && given[1] == ':') {
-    std::string drive(1, static_cast<char>(std::toupper(static_cast<unsigned char>(given[0]))));
+    std::string drive(1, ascii::Upper(given[0]));
     if (!resolved.path.empty() && resolved.path[0] != '/' && resolved.path.find(':') == 1)
       return drive + ": has no directory: set LINTEL_DRIVE_" + drive + " (in " +
              std::string(given) + ")";
@@ -71,26 +79,123 @@ bool Writes(FileAction action) {
   return action == FileAction::Write || action == FileAction::Append;
 }
 
+bool ReadOnlyFileSystem(const std::string& path) {
+  struct statvfs fs {};
+  return statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+std::string OwnerAndModeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? OwnerAndMode(st.st_uid, st.st_mode) : std::string();
+}
+
+// A name longer than a file system takes: the open says only "refused".
+std::string TooLong(std::string_view given, const std::string& absolute) {
+  size_t longest = 0, at = 0;
+  for (size_t slash; (slash = absolute.find('/', at)) != std::string::npos; at = slash + 1)
+    longest = std::max(longest, slash - at);
+  longest = std::max(longest, absolute.size() - at);
+  const std::string start(given.substr(0, 40));
+  if (longest > NAME_MAX)
+    return start + "... has a name of " + std::to_string(longest) + " bytes, longer than the " +
+           std::to_string(NAME_MAX) + " a file system allows: shorten it";
+  if (absolute.size() >= PATH_MAX)
+    return start + "... is a path of " + std::to_string(absolute.size()) +
+           " bytes, longer than the " + std::to_string(PATH_MAX - 1) + " Linux allows: shorten it";
+  return {};
+}
+
+// In a sticky directory only a file's owner (or the directory's) may
+// replace it, though anyone who may write there can add a file.
+std::string StickyRefusal(std::string_view given, const std::string& absolute,
+                          const std::string& dir) {
+  struct stat d {
+  }, f{};
+  if (stat(dir.c_str(), &d) != 0 || (d.st_mode & S_ISVTX) == 0 || stat(absolute.c_str(), &f) != 0)
+    return {};
+  const uid_t me = geteuid();
+  if (me == 0 || f.st_uid == me || d.st_uid == me) return {};
+  return Where(given, absolute) + " belongs to " + UserName(f.st_uid) +
+         " in the sticky directory " + dir + ", where " + RunUser() +
+         ", the door's user, may add files but not replace another user's: give the file to " +
+         RunUser() + " or run the door as " + UserName(f.st_uid);
+}
+
 // Why a file that exists (or a directory that should take it) refused.
 std::string Refused(std::string_view given, const std::string& absolute, FileAction action) {
   struct stat st {};
   if (action == FileAction::Append && lstat(absolute.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
     return Where(given, absolute) +
            " is a symbolic link, which a log is never written through: remove it";
+  if (std::string tooLong = TooLong(given, absolute); !tooLong.empty()) return tooLong;
   const bool exists = stat(absolute.c_str(), &st) == 0;
   if (exists) {
     const std::string what = NotARegularFile(st);
     if (!what.empty()) return Where(given, absolute) + " is " + what + ", not a file";
   }
   const std::string dir = DirectoryOf(absolute);
+  if (Writes(action) && ReadOnlyFileSystem(dir))
+    return Where(given, absolute) +
+           " is on a read-only file system: mount it read-write, or "
+           "keep the node's files where the door may write";
+  if (Writes(action) && exists) {
+    if (std::string sticky = StickyRefusal(given, absolute, dir); !sticky.empty()) return sticky;
+  }
   if (Writes(action) && access(dir.c_str(), W_OK) != 0)
-    return "the directory " + dir + " cannot be written (for " + NameOf(absolute) +
-           "): let the door's user write there";
+    return "the directory " + dir + " (" + OwnerAndModeOf(dir) + ") cannot be written by " +
+           RunUser() + ", the door's user (for " + NameOf(absolute) + "): let " + RunUser() +
+           " write there";
   if (exists && Writes(action) && access(absolute.c_str(), W_OK) != 0)
-    return Where(given, absolute) + " is read-only for the door's user";
+    return Where(given, absolute) + " (" + OwnerAndMode(st.st_uid, st.st_mode) +
+           ") is read-only for " + RunUser() + ", the door's user";
   if (exists && access(absolute.c_str(), R_OK) != 0)
-    return Where(given, absolute) + " cannot be read by the door's user";
+    return Where(given, absolute) + " (" + OwnerAndMode(st.st_uid, st.st_mode) +
+           ") cannot be read by " + RunUser() + ", the door's user";
   return Where(given, absolute) + " was refused";
+}
+
+// Who holds the exclusive lock on the file, as "NAME (pid N)", from the
+// kernel's table of locks; "" when nobody does or it cannot be told.
+std::string LockHolder(const std::string& absolute) {
+  struct stat st {};
+  if (stat(absolute.c_str(), &st) != 0) return "";
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    char kind[16] = "", how[16] = "";
+    int pid = 0;
+    unsigned major = 0, minor = 0;
+    unsigned long inode = 0;
+    // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF"; a waiter's line has "->" for its kind.
+    if (std::sscanf(line.c_str(), "%*d: %15s %*15s %15s %d %x:%x:%lu", kind, how, &pid, &major,
+                    &minor, &inode) != 6 ||
+        std::string(kind) != "FLOCK" || major != ::major(st.st_dev) ||
+        minor != ::minor(st.st_dev) || inode != st.st_ino)
+      continue;
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return (name.empty() ? "a program" : name) + " (pid " + std::to_string(pid) + ")";
+  }
+  return "";
+}
+
+// The wait for the lock ran out: name who held it at the end, which may be
+// another node's door as well as another program.
+std::string Locked(std::string_view given, const std::string& absolute) {
+  const std::string holder = LockHolder(absolute);
+  return Where(given, absolute) + " stayed locked for the whole wait" +
+         (holder.empty() ? "" : ", at its end by " + holder);
+}
+
+// A file-size limit (ulimit -f) refuses a write as a full disk does.
+std::string NoRoom(std::string_view given, const std::string& absolute) {
+  std::string text = "the disk holding " + DirectoryOf(absolute) + " is full";
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    text += ", or " + Where(given, absolute) + " would pass the door's file-size limit of " +
+            std::to_string(limit.rlim_cur) + " bytes (ulimit -f)";
+  return text;
 }
 
 }  // namespace
@@ -113,10 +218,11 @@ std::string DescribeFileFault(std::string_view givenPath, int16_t errNumber, Fil
   switch (errNumber) {
     case kFileNotFound: return NotFound(givenPath, absolute);
     case kPathNotFound: return MissingDirectory(givenPath, resolved);
-    case kPermissionDenied:
-      return Where(givenPath, absolute) + " is held by another program's lock";
-    case kDiskFull: return "the disk holding " + DirectoryOf(absolute) + " is full";
-    case kTooManyFiles: return "too many files are open (at " + Where(givenPath, absolute) + ")";
+    case kPermissionDenied: return Locked(givenPath, absolute);
+    case kDiskFull: return NoRoom(givenPath, absolute);
+    case kTooManyFiles:
+      return "too many files are open (at " + Where(givenPath, absolute) +
+             "): raise the open-file limit (ulimit -n) the BBS starts the door with";
     case kDeviceIoError: return Where(givenPath, absolute) + ": the device reported an I/O error";
     case kPathFileAccess: return Refused(givenPath, absolute, action);
     default: return Where(givenPath, absolute);

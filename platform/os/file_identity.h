@@ -1,6 +1,7 @@
 // Which open file or device a descriptor or a path is, so that the caller's
 // line can be told from the sysop's terminal and from standard error: two
 // descriptors are the same when they share the file, or the device behind it.
+// /dev/tty counts as the terminal it stands for.
 #pragma once
 
 #include <sys/types.h>

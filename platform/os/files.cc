@@ -1,9 +1,7 @@
-// The descriptor wrapper, the rename-safe exclusive lock and whole-file
-// replacement.
+// The descriptor wrapper and the rename-safe exclusive lock.
 #include "platform/os/files.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +9,6 @@
 #include <cerrno>
 
 #include "platform/os/clock.h"
-#include "platform/os/diagnostic.h"
-#include "platform/os/file_fault.h"
 #include "platform/os/paths.h"
 #include "platform/os/signals.h"
 
@@ -20,37 +16,38 @@ namespace lintel::platform {
 
 namespace {
 
-// Sleeps in the kernel for up to ms; a hang-up signal ends the sleep at once.
-void PauseMs(int ms) {
-  pollfd wake{.fd = HangupWakeFd(), .events = POLLIN, .revents = 0};
-  (void)poll(&wake, 1, ms);
-}
+// How often a waiting door looks at its line (betweenTries) while it
+// sleeps in the lock.
+constexpr int kLookEveryMs = 250;
 
-// Writes content over the start of an existing file and cuts it there. Not
-// crash-safe: only for a file whose directory cannot take a replacement.
-int16_t RewriteInPlace(const std::string& linuxPath, std::string_view content) {
-  int16_t err = 0;
-  FileHandle handle = OpenFile(linuxPath, OpenHow::ReadWrite, err);
-  if (err != 0) return err;
-  if ((err = handle.WriteAt(0, content.data(), content.size())) != 0) return err;
-  if ((err = handle.Truncate(static_cast<int64_t>(content.size()))) != 0) return err;
-  return handle.Sync();
-}
-
-// A refusal by the directory rather than by the file: the file itself may
-// still be writable.
-bool DirectoryRefused(int err) { return err == EACCES || err == EPERM; }
-
-int16_t RewriteInPlaceInstead(const std::string& linuxPath, std::string_view content) {
-  const int16_t err = RewriteInPlace(linuxPath, content);
-  if (err == 0) {
-    const std::string path = AbsolutePath(linuxPath);
-    Diagnostic("the directory " + path.substr(0, path.rfind('/')) + " takes no new file, so " +
-               path +
-               " was rewritten in place, which a crash could leave half written: let the "
-               "door's user write there");
+// Sleeps in flock itself, so the kernel hands the lock on the moment it is
+// released, in the order the waiters came; every waiting door polling on
+// its own clock fell into step and let only a few through each second. A
+// hang-up signal or the next look at the line ends the sleep.
+int WaitForLock(int fd, int64_t deadline, const std::function<void()>& betweenTries) {
+  // A hang-up the caller let pass ends the wait as the budget does.
+  if (HangupSignalled()) {
+    if (betweenTries) betweenTries();
+    return EWOULDBLOCK;
   }
-  return err;
+  for (;;) {
+    const int64_t left = deadline - MonotonicNowMs();
+    if (left <= 0) return EWOULDBLOCK;
+    int rc, err;
+    {
+      // Only the sleep itself is interruptible: betweenTries may end the
+      // call, and that runs with the signals as they always are.
+      InterruptibleWait wait;
+      wait.InterruptAfter(static_cast<int>(std::min<int64_t>(left, kLookEveryMs)));
+      // A hang-up just before the sleep would otherwise wait for the alarm.
+      rc = HangupSignalled() ? -1 : flock(fd, LOCK_EX);
+      err = rc == 0 ? 0 : HangupSignalled() ? EINTR : errno;
+    }
+    if (rc == 0) return 0;
+    if (err != EINTR) return err;
+    if (betweenTries) betweenTries();
+    if (HangupSignalled()) return EWOULDBLOCK;
+  }
 }
 
 }  // namespace
@@ -164,13 +161,26 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
     case OpenHow::Read: flags |= O_RDONLY; break;
     case OpenHow::Write: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     // Read back to find an end mark. A log is appended to in a directory
-    // other users may share, so it is never written through a link.
-    case OpenHow::Append: flags |= O_RDWR | O_CREAT | O_NOFOLLOW; break;
+    // other users may share, so it is never written through a link, and
+    // every write goes to its end, so that doors logging at once keep
+    // every line.
+    case OpenHow::Append: flags |= O_RDWR | O_CREAT | O_NOFOLLOW | O_APPEND; break;
     case OpenHow::ReadWrite: flags |= O_RDWR; break;
   }
   int fd;
-  do fd = ::open(linuxPath.c_str(), flags, 0666);
+  do fd = ::open(linuxPath.c_str(), how == OpenHow::Append ? flags & ~O_CREAT : flags, 0666);
   while (fd < 0 && errno == EINTR);
+  // A log that is missing is made here, so that the one who made it is known.
+  if (fd < 0 && errno == ENOENT && how == OpenHow::Append) {
+    do fd = ::open(linuxPath.c_str(), flags | O_EXCL, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0) GiveToDirectoryOwner(fd, linuxPath);
+    // Another door made it meanwhile.
+    if (fd < 0 && errno == EEXIST) {
+      do fd = ::open(linuxPath.c_str(), flags & ~O_CREAT, 0666);
+      while (fd < 0 && errno == EINTR);
+    }
+  }
   if (fd < 0) {
     errNumber = ErrnoToDoorError(errno, how == OpenHow::Read);
     return FileHandle();
@@ -191,6 +201,15 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
   return handle;
 }
 
+void GiveToDirectoryOwner(int fd, const std::string& linuxPath) {
+  if (geteuid() != 0) return;
+  const size_t slash = linuxPath.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : linuxPath.substr(0, slash + 1);
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0 || st.st_uid == 0) return;
+  (void)!fchown(fd, st.st_uid, st.st_gid);
+}
+
 ExclusiveLock::~ExclusiveLock() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -207,33 +226,18 @@ ExclusiveLock& ExclusiveLock::operator=(ExclusiveLock&& other) noexcept {
 }
 
 // The file must exist: locking creates nothing, so a missing file stays the
-// reader's 53. Short holds are common (another node's rewrite takes
-// milliseconds), so the pauses start short and grow to a quarter second.
+// reader's 53.
 ExclusiveLock ExclusiveLock::Acquire(const std::string& linuxPath, int timeoutMs,
                                      int16_t& errNumber,
                                      const std::function<void()>& betweenTries) {
-  constexpr int kFirstPauseMs = 5;
-  constexpr int kLongestPauseMs = 250;
   const int64_t deadline = MonotonicNowMs() + std::max(timeoutMs, 0);
-  int pauseMs = kFirstPauseMs;
   for (;;) {
     FileHandle handle = OpenFile(linuxPath, OpenHow::Read, errNumber);
     if (!handle.IsOpen()) return ExclusiveLock();
     int err;
-    for (;;) {
-      err = flock(handle.fd(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-      if (err == EINTR) continue;
-      if (err != EWOULDBLOCK) break;
-      const int64_t left = deadline - MonotonicNowMs();
-      if (left <= 0) break;
-      if (!HangupSignalled()) {
-        PauseMs(static_cast<int>(std::min<int64_t>(pauseMs, left)));
-        pauseMs = std::min(pauseMs * 2, kLongestPauseMs);
-      }
-      if (betweenTries) betweenTries();
-      // A hang-up the caller let pass ends the wait as the budget does.
-      if (HangupSignalled()) break;
-    }
+    do err = flock(handle.fd(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    while (err == EINTR);
+    if (err == EWOULDBLOCK) err = WaitForLock(handle.fd(), deadline, betweenTries);
     if (err != 0) {
       errNumber = ErrnoToDoorError(err, false);
       return ExclusiveLock();
@@ -250,64 +254,6 @@ ExclusiveLock ExclusiveLock::Acquire(const std::string& linuxPath, int timeoutMs
       return lock;
     }
   }
-}
-
-int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view content) {
-  size_t slash = linuxPath.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : linuxPath.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? linuxPath : linuxPath.substr(slash + 1);
-
-  struct stat old {};
-  const bool hadOld = stat(linuxPath.c_str(), &old) == 0;
-
-  static unsigned counter = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = JoinPath(
-        slash == std::string::npos ? std::string() : dir,
-        "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp");
-    do fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd >= 0 || errno == EEXIST) continue;
-    if (hadOld && DirectoryRefused(errno)) return RewriteInPlaceInstead(linuxPath, content);
-    return ErrnoToDoorError(errno, false);
-  }
-  if (fd < 0) return kPathFileAccess;
-
-  FileHandle handle(fd);
-  auto fail = [&](int16_t err) {
-    handle.Close();
-    ::unlink(temp.c_str());
-    return err;
-  };
-  if (hadOld) {
-    // Owner and group as far as this user may give them (root: both; others:
-    // a group they belong to), then the mode, which a change of owner clears
-    // of its set-id bits.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0)
-      (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    (void)fchmod(fd, old.st_mode & 07777);
-  }
-  if (int16_t err = handle.Write(content.data(), content.size())) return fail(err);
-  if (int16_t err = handle.Sync()) return fail(err);
-  handle.Close();
-  if (::rename(temp.c_str(), linuxPath.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    // A sticky directory lets this user add the temporary file but not put
-    // it over another user's file.
-    if (hadOld && DirectoryRefused(err)) return RewriteInPlaceInstead(linuxPath, content);
-    return ErrnoToDoorError(err, false);
-  }
-
-  // The rename itself must reach the disk too.
-  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    FileHandle dirHandle(dirFd);
-    (void)dirHandle.Sync();
-  }
-  return 0;
 }
 
 }  // namespace lintel::platform

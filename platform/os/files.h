@@ -55,12 +55,18 @@ class FileHandle {
 // a symbolic link by Append.
 FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumber);
 
+// A file root has just made (a log, on a test run by hand) is given to the
+// owner and group of its directory, so that the BBS's user can still write
+// it afterwards. Does nothing for other users.
+void GiveToDirectoryOwner(int fd, const std::string& linuxPath);
+
 // An exclusive lock on the file at path, held across a rewrite that renames
 // a new file over it: locking checks that the locked file is still the file
 // at the path. Waits up to timeoutMs for another holder, then reports 70.
-// Between tries the wait sleeps in the kernel (a hang-up signal wakes it) and
-// then calls betweenTries, which may end the wait by throwing; a hang-up that
-// it lets pass ends the wait with 70.
+// The wait sleeps in the kernel's queue for the lock; a hang-up signal wakes
+// it at once and it wakes by itself four times a second, each time calling
+// betweenTries, which may end the wait by throwing; a hang-up that it lets
+// pass ends the wait with 70.
 class ExclusiveLock {
  public:
   ExclusiveLock() = default;
@@ -75,11 +81,14 @@ class ExclusiveLock {
   int fd_ = -1;
 };
 
-// Writes the whole content to a temporary file beside linuxPath, flushes it
-// to disk and renames it over linuxPath, keeping the old file's mode, owner
-// and group. Where the directory refuses that but the file is writable, the
-// file is rewritten in place instead, with a diagnostic. 0 or the door's
-// error number.
+// Writes the whole content to a temporary file beside linuxPath (beside the
+// target of a symbolic link of the door's user's), flushes it to disk and
+// renames it over the file, keeping the old file's mode, owner and group.
+// A link of another user's, a file of several hard links in a folder others
+// may write, and another user's file in a sticky folder are refused (75)
+// with a diagnostic. A file of several hard links elsewhere, and a file
+// whose directory takes no new file, are rewritten in place with their
+// space reserved first, with a diagnostic. 0 or the door's error number.
 int16_t ReplaceFileAtomically(const std::string& linuxPath, std::string_view content);
 
 }  // namespace lintel::platform

@@ -11,23 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/os/ascii.h"
+
 namespace lintel::platform {
 
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x < 128 && y < 128) {
-      if (std::tolower(x) != std::tolower(y)) return false;
-    } else if (x != y) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // The entry of dir that matches name ignoring ASCII case; the first in byte
 // order when several do. Empty when none does.
@@ -37,7 +25,7 @@ std::string FindEntryIgnoringCase(const std::string& dir, std::string_view name)
   std::string best;
   while (dirent* entry = readdir(d)) {
     std::string_view entryName(entry->d_name);
-    if (!EqualsIgnoringCase(entryName, name)) continue;
+    if (!ascii::EqualIgnoringCase(entryName, name)) continue;
     if (best.empty() || entryName < best) best = entryName;
   }
   closedir(d);
@@ -60,7 +48,7 @@ Resolved ResolvePath(std::string_view dosPath, bool forCreate) {
   size_t start = 0;
   if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
     std::string var = "LINTEL_DRIVE_";
-    var += static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    var += ascii::Upper(path[0]);
     const char* root = std::getenv(var.c_str());
     if (root == nullptr || *root == '\0') return {path, kPathNotFound};
     base = root;

@@ -9,10 +9,14 @@
 #include <functional>
 #include <regex>
 
+#include "tests/support/case_name.h"
 #include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -22,6 +26,9 @@ struct DiagnosticCase {
   bool pleaShown;                 // the call goes on to the plea
   const char* node;               // the node number the log line carries
   std::vector<std::string> says;  // parts of the diagnostic line
+  // Ends before the drop file is read: the door's terminal, which may be the
+  // caller's, gets the short message and how to check the set-up, no more.
+  const char* shownEarly = nullptr;
 };
 
 void PrintTo(const DiagnosticCase& c, std::ostream* os) { *os << c.name; }
@@ -36,7 +43,9 @@ const DiagnosticCase kCases[] = {
      [](TestNode& n, DoorRun&) { fs::remove(n.dir / "DOOR.SYS"); },
      false,
      "?",
-     {"error 53 (File not found)", "DOOR.SYS"}},
+     {"error 53 (File not found)", "DOOR.SYS"},
+     "File not found  Aborting.......\r\r\nTo see what is wrong, run: beckon --check "
+     "DOOR.CFG\r\r\n"},
     {"SettingMistyped",
      [](TestNode&, DoorRun& r) { r.env["LINTEL_CMO1"] = "stdio"; },
      true,
@@ -75,7 +84,13 @@ TEST_P(Diagnostics, NeverReachTheCallerAndAreLoggedWithTheNode) {
     }
     EXPECT_EQ(door.Wait(8000), 0);
 
-    const std::string& line = door.CallerBytes();
+    std::string line = door.CallerBytes();
+    if (c.shownEarly != nullptr) {
+      const size_t at = line.find(c.shownEarly);
+      ASSERT_NE(at, std::string::npos) << line;
+      line.erase(at, std::string(c.shownEarly).size());
+      EXPECT_EQ(line.find(node.dir.string()), std::string::npos) << "a path reached the caller";
+    }
     for (const char* word : {"beckon:", "error", "LINTEL_", "headless", "Aborting"}) {
       EXPECT_EQ(line.find(word), std::string::npos) << word << " reached the caller";
     }
@@ -99,8 +114,7 @@ TEST_P(Diagnostics, NeverReachTheCallerAndAreLoggedWithTheNode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Diagnostics, ::testing::ValuesIn(kCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Diagnostics, ::testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
 }  // namespace e2e

@@ -8,10 +8,14 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/case_name.h"
 #include "tests/support/door_process.h"
 
 namespace e2e {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -91,7 +95,7 @@ TEST_P(SysopShell, GetsTheSysopsTerminalAndNoOtherDescriptor) {
 INSTANTIATE_TEST_SUITE_P(Callers, SysopShell,
                          ::testing::Values(ShellCase{"CallerOnStdio", false},
                                            ShellCase{"CallerOnAnInheritedDescriptor", true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+                         CaseName);
 
 }  // namespace
 }  // namespace e2e

@@ -30,11 +30,6 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 class SysopTmux : public ::testing::Test {
  protected:
   void SetUp() override {

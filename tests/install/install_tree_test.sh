@@ -1,9 +1,10 @@
 #!/bin/sh
 # `cmake --install` into a temporary prefix, checked file by file: the
 # program (which runs and reports the project's version), the manual page,
-# the documentation and every example file unchanged and readable, the
-# toolkit's libraries, its CMake package and lintel.pc, its public headers
-# unchanged, and nothing else.
+# the documentation (the sysop's manual as README) and every example file
+# unchanged and readable, the toolkit's libraries, its CMake package and
+# lintel.pc, its public headers unchanged and free of macros and of
+# namespaces other than lintel, and nothing else.
 # Usage: install_tree_test.sh BUILD SOURCE VERSION [BUILD_TYPE].
 set -eu
 build="$1"
@@ -44,9 +45,10 @@ trap 'rm -rf "$prefix" "$expected"' EXIT
 {
   echo bin/beckon
   echo share/man/man1/beckon.1
-  for f in README.md LICENSE CHANGELOG.md docs/plea-screen.png docs/toolkit.md; do echo "$doc/$f"; done
+  for f in README LICENSE CHANGELOG.md docs/toolkit.md; do echo "$doc/$f"; done
   (cd "$source" && find examples -type f) | sed "s|^|$doc/|"
   for lib in os line keys console base screen dropfile door; do echo "lib/liblintel_$lib.a"; done
+  echo lib/liblintel.a
   for f in LintelConfig LintelConfigVersion LintelTargets "LintelTargets-$config"; do
     echo "lib/cmake/Lintel/$f.cmake"
   done
@@ -62,9 +64,10 @@ fi
 [ -x "$prefix/bin/beckon" ] || fail "bin/beckon is not executable"
 "$prefix/bin/beckon" --version | grep -q "^beckon $version " || fail "bin/beckon --version is not $version"
 cmp -s "$source/docs/beckon.1" "$prefix/share/man/man1/beckon.1" || fail "the manual page differs"
-for f in README.md LICENSE CHANGELOG.md; do
+for f in LICENSE CHANGELOG.md; do
   cmp -s "$source/$f" "$prefix/$doc/$f" || fail "$doc/$f differs"
 done
+cmp -s "$source/docs/sysop-manual.md" "$prefix/$doc/README" || fail "$doc/README is not the sysop's manual"
 for f in $(cd "$source" && find examples -type f); do
   installed="$prefix/$doc/$f"
   [ -f "$installed" ] || continue
@@ -77,6 +80,12 @@ for header in $headers; do
   installed="$prefix/include/lintel/${header#lintel/}"
   [ -f "$installed" ] || continue
   cmp -s "$source/$header" "$installed" || fail "include/lintel/${header#lintel/} differs from $header"
+  # A door's own code shares the headers' scope: they bring no macros and
+  # nothing outside namespace lintel.
+  grep -qE '^[[:space:]]*#[[:space:]]*(define|undef|if)' "$installed" &&
+    fail "include/lintel/${header#lintel/} defines or tests a macro"
+  grep -E '^[[:space:]]*namespace[[:space:]]' "$installed" | grep -qvE 'namespace lintel(::[a-z]+)? \{' &&
+    fail "include/lintel/${header#lintel/} opens a namespace other than lintel"
 done
 grep -qx "prefix=$prefix" "$prefix/lib/pkgconfig/lintel.pc" || fail "lintel.pc does not name the prefix $prefix"
 grep -qx "Version: $version" "$prefix/lib/pkgconfig/lintel.pc" || fail "lintel.pc is not version $version"

@@ -1,8 +1,8 @@
 // The toolkit as a door author gets it: `cmake --install` into a temporary
-// prefix, then, outside the tree, the example door built from its installed
-// copy with find_package(Lintel) and run as a remote call on a pty, and a
-// one-file program compiled and linked with only what
-// `pkg-config --cflags --libs lintel` says.
+// prefix, then, outside the tree, the example doors built from their
+// installed copies with find_package(Lintel) (the second one with its own
+// tests) and run as remote calls on a pty, and a one-file program compiled
+// and linked with only what `pkg-config --cflags --libs lintel` says.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,6 +83,42 @@ TEST_F(ToolkitInstall, HelloDoorBuildsFromTheInstallAndGreetsTheCaller) {
   ASSERT_EQ(lines.size(), 52u) << "the drop file is written back whole\n"
                                << ReadFile(node.dir / "DOOR.SYS");
   EXPECT_EQ(lines[9], "JOHN DOE");
+}
+
+// The second example as a door author builds it: its own tests on the
+// installed fakes, then a remote call on a pty that adds a one-liner.
+TEST_F(ToolkitInstall, OneLinersBuildsPassesItsTestsAndTakesACall) {
+  const fs::path source = Prefix() / "share/doc/beckon/examples/oneliners";
+  const fs::path build = Scratch() / "oneliners-build";
+  ASSERT_TRUE(Shell(std::string(LINTEL_CMAKE) + " -S " + Quoted(source) + " -B " + Quoted(build) +
+                        " -G " + Quoted(LINTEL_CMAKE_GENERATOR) + " -DCMAKE_CXX_COMPILER=" +
+                        Quoted(LINTEL_CXX) + " -DCMAKE_PREFIX_PATH=" + Quoted(Prefix()) +
+                        " '-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Wconversion"
+                        " -Wold-style-cast -Werror'",
+                    Scratch() / "oneliners-configure.log"));
+  ASSERT_TRUE(Shell(std::string(LINTEL_CMAKE) + " --build " + Quoted(build),
+                    Scratch() / "oneliners-build.log"));
+  ASSERT_TRUE(fs::exists(build / "oneliners_tests")) << "GoogleTest was not found";
+  EXPECT_TRUE(Shell(Quoted(build / "oneliners_tests"), Scratch() / "oneliners-tests.log"));
+
+  TestNode node("oneliners");
+  WriteFile(node.dir / "ONELINER.INI", "Title = Test Wall\r\n");
+  DoorRun run = node.Run();
+  run.program = build / "oneliners";
+  run.args = {};
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForText("Test Wall", 8000)) << door.Caller().Text();
+  ASSERT_TRUE(door.WaitForText("Add a one-liner? (y/N)", 5000)) << door.Caller().Text();
+  door.Send("y");
+  ASSERT_TRUE(door.WaitForText("Your one-liner:", 5000)) << door.Caller().Text();
+  door.Send("Hi Paul\r");
+  ASSERT_TRUE(door.WaitForText("JOHN DOE: Hi Paul", 5000)) << door.Caller().Text();
+  ASSERT_TRUE(door.WaitForText("Press any key", 5000)) << door.Caller().Text();
+  door.Send(" ");
+  ASSERT_EQ(door.Wait(8000), 0);
+  EXPECT_EQ(ReadFile(node.dir / "ONELINER.DAT"), "\"JOHN DOE\",\"Hi Paul\"\r\n");
+  EXPECT_NE(ReadFile(node.dir / "ONELINER.LOG").find("JOHN DOE: wrote \"Hi Paul\""),
+            std::string::npos);
 }
 
 TEST_F(ToolkitInstall, PkgConfigGivesTheFlagsThatBuildADoor) {

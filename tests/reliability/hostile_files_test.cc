@@ -215,5 +215,30 @@ TEST(HostileFiles, DirectoryTheDoorCannotWriteGetsItsFilesRewrittenInPlace) {
   EXPECT_EQ(entries, 5) << "no temporary file is left behind";
 }
 
+// Neither the count file nor its directory may be written by the door's
+// user: error 75, and the line names that user and the directory's owner
+// and mode, so the sysop knows whom to let write where.
+TEST(HostileFiles, ARefusedRewriteNamesTheDoorsUserAndTheOwnerAndMode) {
+  TestNode node("readonlyall", "38400", "7");
+  const bool root = geteuid() == 0;
+  ASSERT_EQ(chmod((node.dir / "BECK!.USR").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(node.dir.c_str(), root ? 0755 : 0555), 0);
+  SocketCallSetup setup = CallIn(node);
+  setup.withoutRoot = true;
+  SocketCall call(setup);
+  call.Read(5000);
+  const int code = call.Wait(5000);
+  chmod(node.dir.c_str(), 0755);
+  ASSERT_EQ(code, 0) << call.Diagnostics();
+  const std::string said = call.Diagnostics();
+  EXPECT_TRUE(Contains(said, "error 75")) << said;
+  EXPECT_TRUE(Contains(said, "the directory " + node.dir.string() + " (owned by ")) << said;
+  EXPECT_TRUE(Contains(said, root ? ", mode 0755) cannot be written by nobody (uid 65534), the "
+                                    "door's user (for BECK!.USR)"
+                                  : ", mode 0555) cannot be written by "))
+      << said;
+  EXPECT_EQ(node.Counts(), "0\r\n");
+}
+
 }  // namespace
 }  // namespace e2e

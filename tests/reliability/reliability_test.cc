@@ -3,15 +3,21 @@
 // random moments, and callers who hang up at random moments. Counts are
 // bounded for CI; RELIABILITY_FULL=1 runs the full counts. RELIABILITY_SEED
 // replays one sequence of random moments (each test prints its seed).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <thread>
 
 #include "tests/support/door_process.h"
@@ -96,7 +102,9 @@ TEST(Reliability, ManyDoorsAtOnceInOneNodeDirectoryCountEveryRun) {
   const int doors = Count(20, 50);
   TestNode node("many", "38400", "7");  // mode 7 never pleas: a run counts and ends
   std::vector<std::unique_ptr<DoorProcess>> running;
-  for (int i = 0; i < doors; ++i) running.push_back(std::make_unique<DoorProcess>(node.Run()));
+  // Each on a node of its own: one drop file serves one call at a time.
+  for (int i = 0; i < doors; ++i)
+    running.push_back(std::make_unique<DoorProcess>(node.RunAsNode(i + 1)));
   // Every caller's terminal answers its door while the others run.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (bool all = false; !all && std::chrono::steady_clock::now() < deadline;) {
@@ -115,8 +123,124 @@ TEST(Reliability, ManyDoorsAtOnceInOneNodeDirectoryCountEveryRun) {
   ASSERT_EQ(table->size(), 1u);
   EXPECT_EQ(table->front().first, "JOHN DOE");
   EXPECT_EQ(table->front().second, doors);
-  EXPECT_TRUE(DropFileWhole(node.dir / "DOOR.SYS"));
+  for (int i = 0; i < doors; ++i) {
+    EXPECT_TRUE(DropFileWhole(node.dir / ("NODE" + std::to_string(i + 1)) / "DOOR.SYS")) << i;
+  }
 }
+
+// Doors that all fail at once append to the same LINTEL.ERR and LINTEL.LOG:
+// each line is one write at the end of the file, so none is lost or torn.
+TEST(Reliability, ManyDoorsLoggingAtOnceKeepEveryLine) {
+  const int doors = Count(60, 200);
+  TestNode node("logging");
+  std::vector<std::unique_ptr<DoorProcess>> running;
+  for (int i = 0; i < doors; ++i) {
+    DoorRun run = node.Run();
+    run.args = {"NOPE.CFG"};
+    running.push_back(std::make_unique<DoorProcess>(run));
+  }
+  for (int i = 0; i < doors; ++i) EXPECT_EQ(running[i]->Wait(10'000), 0) << "door " << i;
+  auto count = [](const std::string& text, const std::regex& line) {
+    int whole = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) ++whole;
+    return whole;
+  };
+  const std::string err = ReadFile(node.dir / "LINTEL.ERR");
+  const std::string log = ReadFile(node.dir / "LINTEL.LOG");
+  const int errLines = count(err, std::regex("Lintel: ERROR #  53  in Line 30  ON \\d\\d-\\d\\d-"
+                                             "\\d{4} AT \\d\\d:\\d\\d:\\d\\d\r\n"));
+  const int logLines =
+      count(log, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d node \\?: error 53 "
+                            "\\(File not found\\) at line 30: NOPE.CFG not found in [^\n]+\n"));
+  std::printf("%d doors at once: %d LINTEL.ERR lines and %d LINTEL.LOG lines kept whole\n", doors,
+              errLines, logLines);
+  EXPECT_EQ(errLines, doors) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), doors) << "nothing but whole lines";
+  EXPECT_EQ(logLines, doors) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), doors);
+}
+
+enum class OtherHolder {
+  // holds BECK!.USR for 2 s: half the doors start meanwhile and queue behind
+  // it, the other half the moment it lets go, so every door contends at once
+  LongHold,
+  // takes it again and again, 20 ms at a time with 1 ms between, all along:
+  // a waiting door must be handed the lock as it comes free
+  BusyNeighbour,
+};
+
+// Takes and gives back BECK!.USR's lock as the row says, until told to stop.
+void HoldLikeAnotherProgram(const fs::path& file, OtherHolder how, std::atomic<bool>& stop,
+                            std::atomic<bool>& firstHeld) {
+  do {
+    // Opened afresh each time: each door's rewrite puts a new file there.
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) return;
+    firstHeld = true;
+    const auto hold = how == OtherHolder::LongHold ? std::chrono::milliseconds(2000)
+                                                   : std::chrono::milliseconds(20);
+    std::this_thread::sleep_for(hold);
+    close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (how == OtherHolder::BusyNeighbour && !stop);
+}
+
+class LockContention : public testing::TestWithParam<OtherHolder> {};
+
+// Every door counts exactly once, within the lock's wait budget.
+TEST_P(LockContention, EveryDoorCounts) {
+  const int doors = Count(60, 200);
+  TestNode node("contention", "38400", "7");
+  std::atomic<bool> stop{false}, firstHeld{false};
+  std::thread other(HoldLikeAnotherProgram, node.dir / "BECK!.USR", GetParam(), std::ref(stop),
+                    std::ref(firstHeld));
+  while (!firstHeld) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::vector<std::unique_ptr<DoorProcess>> running;
+  auto pumpAll = [&] {
+    bool all = true;
+    for (auto& door : running) {
+      door->Pump(0);
+      if (!HasEnded(door->pid())) all = false;
+    }
+    return all;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  // Each on a node of its own: one drop file serves one call at a time.
+  for (int i = 0; i < doors / 2; ++i)
+    running.push_back(std::make_unique<DoorProcess>(node.RunAsNode(i + 1)));
+  if (GetParam() == OtherHolder::LongHold) {
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1990)) {
+      pumpAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  for (int i = doors / 2; i < doors; ++i)
+    running.push_back(std::make_unique<DoorProcess>(node.RunAsNode(i + 1)));
+  const auto deadline = start + std::chrono::seconds(60);
+  for (bool all = false; !all && std::chrono::steady_clock::now() < deadline;) {
+    all = pumpAll();
+    if (!all) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const int lastEndedMs = MsSince(start);
+  stop = true;
+  other.join();
+  for (int i = 0; i < doors; ++i) {
+    EXPECT_EQ(running[i]->Wait(5000), 0) << "door " << i << ":\n" << running[i]->Caller().Text();
+  }
+  std::printf("%d doors: the last ended %d ms after the first started\n", doors, lastEndedMs);
+  EXPECT_FALSE(fs::exists(node.dir / "LINTEL.ERR")) << ReadFile(node.dir / "LINTEL.ERR");
+  auto table = ReadCounts(node.dir / "BECK!.USR");
+  ASSERT_TRUE(table) << ReadFile(node.dir / "BECK!.USR");
+  ASSERT_EQ(table->size(), 1u);
+  EXPECT_EQ(table->front().second, doors);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnotherProgram, LockContention,
+                         testing::Values(OtherHolder::LongHold, OtherHolder::BusyNeighbour),
+                         [](const testing::TestParamInfo<OtherHolder>& row) {
+                           return row.param == OtherHolder::LongHold ? "HoldsItTwoSeconds"
+                                                                     : "TakesItAgainAndAgain";
+                         });
 
 TEST(Reliability, RunsKilledAtRandomMomentsLeaveTheFilesWhole) {
   const int runs = Count(40, 200);

@@ -22,11 +22,6 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 SocketCall::SocketCall(const SocketCallSetup& setup) {
@@ -39,8 +34,8 @@ SocketCall::SocketCall(const SocketCallSetup& setup) {
     setsockopt(sv[1], SOL_SOCKET, SO_SNDBUF, &setup.doorSendBuffer, sizeof setup.doorSendBuffer);
   }
   const int errFd = open(stderrFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  pid_ = fork();
-  if (pid_ == 0) {
+  const pid_t pid = fork();
+  if (pid == 0) {
     setsid();
     const int null = open("/dev/null", O_RDWR);
     if (null < 0 || errFd < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(errFd, 2) < 0 ||
@@ -53,14 +48,16 @@ SocketCall::SocketCall(const SocketCallSetup& setup) {
     setenv("LINTEL_CONSOLE", "none", 1);
     setenv("LINTEL_TEST_NO_PAUSES", "1", 1);
     for (const auto& [k, v] : setup.env) setenv(k.c_str(), v.c_str(), 1);
-    if (setup.withoutRoot && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+    const uid_t user = setup.runAs != 0 ? setup.runAs : setup.withoutRoot ? kNobody : 0;
+    if (user != 0 && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) {
       _exit(122);
     }
     const std::string bin = BeckonBinary().string();
     execl(bin.c_str(), bin.c_str(), "DOOR.CFG", static_cast<char*>(nullptr));
     _exit(121);
   }
+  child_ = ChildProcess(pid);
   if (errFd >= 0) close(errFd);
   close(sv[1]);
   fd_ = sv[0];
@@ -68,10 +65,7 @@ SocketCall::SocketCall(const SocketCallSetup& setup) {
 }
 
 SocketCall::~SocketCall() {
-  if (!exited_ && pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  child_.Kill();
   if (fd_ >= 0) close(fd_);
   std::filesystem::remove(stderrFile_);
 }
@@ -116,30 +110,22 @@ void SocketCall::HangUp() {
   fd_ = -1;
 }
 
-void SocketCall::Signal(int sig) { kill(pid_, sig); }
+void SocketCall::Signal(int sig) { child_.Signal(sig); }
 
 int SocketCall::Wait(int ms) {
   const int64_t end = NowMs() + ms;
-  while (!exited_) {
-    if (waitpid(pid_, &status_, WNOHANG) == pid_) {
-      exited_ = true;
-      break;
-    }
+  while (!child_.Exited()) {
     if (NowMs() >= end) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      exited_ = true;
-      status_ = -1;
-      return -1;
+      child_.Kill();
+      break;
     }
     usleep(5000);
   }
-  if (status_ == -1) return -1;
-  return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  return child_.Code();
 }
 
 long SocketCall::Proc(const std::string& file, const std::string& field) const {
-  std::ifstream in("/proc/" + std::to_string(pid_) + "/" + file);
+  std::ifstream in("/proc/" + std::to_string(child_.pid()) + "/" + file);
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind(field + ":", 0) == 0) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/child_process.h"
+
 namespace e2e {
 
 struct SocketCallSetup {
@@ -23,6 +25,9 @@ struct SocketCallSetup {
   // When the test runs as root, the door runs as nobody, so that file and
   // directory permissions hold for it.
   bool withoutRoot = false;
+  // When the test runs as root, the door runs as this user (and the group of
+  // the same number) instead; 0: as the test, or as nobody (withoutRoot).
+  uid_t runAs = 0;
 };
 
 class SocketCall {
@@ -49,14 +54,12 @@ class SocketCall {
   long Proc(const std::string& file, const std::string& field) const;
   const std::string& Received() const { return received_; }
   std::string Diagnostics() const;
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return child_.pid(); }
   int fd() const { return fd_; }
 
  private:
-  pid_t pid_ = -1;
+  ChildProcess child_;
   int fd_ = -1;
-  bool exited_ = false;
-  int status_ = 0;  // -1: killed at the end of a Wait
   bool probeAnswered_ = false;
   std::string received_;
   std::filesystem::path stderrFile_;

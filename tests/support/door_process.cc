@@ -2,6 +2,7 @@
 #include "tests/support/door_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -18,11 +19,6 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 namespace {
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 int ColourIndex(const VTermColor& c) {
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
   return -1;
@@ -84,18 +80,22 @@ DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
   if (run.sysopPty) {
     char name[128];
     struct winsize ws {};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
+    ws.ws_row = static_cast<unsigned short>(run.sysopRows);
+    ws.ws_col = static_cast<unsigned short>(run.sysopColumns);
     if (openpty(&sysopMaster_, &sysopSlave, name, nullptr, &ws) == 0) sysopName_ = name;
     fcntl(sysopMaster_, F_SETFL, O_NONBLOCK);
   }
   struct winsize ws {};
   ws.ws_row = 25;
   ws.ws_col = 80;
-  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-  if (pid_ == 0) {
+  const pid_t pid = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid == 0) {
     if (sysopSlave >= 0) close(sysopSlave);
     if (chdir(run.nodeDir.c_str()) != 0) _exit(120);
+    constexpr gid_t kNobody = 65534;
+    if (run.withoutRoot && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(123);
     for (const auto& [k, v] : run.env) setenv(k.c_str(), v.c_str(), 1);
     if (!sysopName_.empty()) setenv("LINTEL_CONSOLE", sysopName_.c_str(), 1);
     if (run.consoleOnCallersLine) setenv("LINTEL_CONSOLE", ttyname(0), 1);
@@ -112,16 +112,14 @@ DoorProcess::DoorProcess(const DoorRun& run) : answerProbe_(run.answerProbe) {
     execv(bin.c_str(), argv.data());
     _exit(121);
   }
+  child_ = ChildProcess(pid);
   if (sysopSlave >= 0) close(sysopSlave);
   fcntl(master_, F_SETFL, O_NONBLOCK);
   if (const char* name = ptsname(master_)) callerName_ = name;
 }
 
 DoorProcess::~DoorProcess() {
-  if (!exited_ && pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  child_.Kill();
   if (master_ >= 0) close(master_);
   if (sysopMaster_ >= 0) close(sysopMaster_);
 }
@@ -202,35 +200,23 @@ void DoorProcess::HangUp() {
   master_ = -1;
 }
 
-void DoorProcess::Signal(int sig) { kill(pid_, sig); }
+void DoorProcess::Signal(int sig) { child_.Signal(sig); }
 
 int DoorProcess::Wait(int ms) {
   const int64_t end = NowMs() + ms;
-  while (!exited_) {
-    pid_t r = waitpid(pid_, &status_, WNOHANG);
-    if (r == pid_) {
-      exited_ = true;
-      break;
-    }
+  while (!child_.Exited()) {
     if (NowMs() >= end) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status_, 0);
-      exited_ = true;
+      child_.Kill();
       Pump(0);
       return -1;
     }
     Pump(20);
   }
   Pump(50);
-  if (WIFEXITED(status_)) return WEXITSTATUS(status_);
-  if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
-  return -2;
+  return child_.Code();
 }
 
-bool DoorProcess::Exited() {
-  if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
-  return exited_;
-}
+bool DoorProcess::Exited() { return child_.Exited(); }
 
 PtyCaller::PtyCaller() {
   char name[128];
@@ -398,6 +384,19 @@ DoorRun TestNode::Run() const {
   run.nodeDir = dir;
   run.args = {"DOOR.CFG"};
   run.env = {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}};
+  return run;
+}
+
+DoorRun TestNode::RunAsNode(int n) const {
+  const std::string node = "NODE" + std::to_string(n);
+  const std::string config = "DOOR" + std::to_string(n) + ".CFG";
+  if (!fs::exists(dir / config)) {
+    fs::create_directory(dir / node);
+    fs::copy_file(dir / "DOOR.SYS", dir / node / "DOOR.SYS");
+    WriteFile(dir / config, node + "/DOOR.SYS\r\nTest BBS\r\nSam\r\nSysop\r\n");
+  }
+  DoorRun run = Run();
+  run.args = {config};
   return run;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace e2e {
 
 class VirtualTerminal {
@@ -48,11 +50,13 @@ struct DoorRun {
   std::filesystem::path program;  // the real beckon when empty (a launcher script, say)
   std::vector<std::string> args;  // after the program name
   std::map<std::string, std::string> env;
-  bool sysopPty = false;              // LINTEL_CONSOLE names a second pty
-  bool answerProbe = true;            // the caller's terminal answers ESC [6n
-  bool callerUtf8 = false;            // the caller's terminal decodes UTF-8
-  bool consoleOnCallersLine = false;  // LINTEL_CONSOLE names the caller's own pty
-  std::filesystem::path stderrPath;   // descriptor 2 goes to this file, not the caller's pty
+  bool sysopPty = false;                  // LINTEL_CONSOLE names a second pty
+  int sysopRows = 25, sysopColumns = 80;  // its size
+  bool answerProbe = true;                // the caller's terminal answers ESC [6n
+  bool callerUtf8 = false;                // the caller's terminal decodes UTF-8
+  bool consoleOnCallersLine = false;      // LINTEL_CONSOLE names the caller's own pty
+  std::filesystem::path stderrPath;       // descriptor 2 goes to this file, not the caller's pty
+  bool withoutRoot = false;               // run as root, the door runs as nobody (whom modes stop)
 };
 
 class DoorProcess {
@@ -82,14 +86,14 @@ class DoorProcess {
   const std::string& CallerBytes() const { return callerBytes_; }
   VirtualTerminal& Caller() { return caller_; }
   VirtualTerminal& Sysop() { return sysop_; }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return child_.pid(); }
   // The pty slaves' names: the door's stdio, and the sysop's terminal.
   const std::string& CallerPtyName() const { return callerName_; }
   const std::string& SysopPtyName() const { return sysopName_; }
 
  private:
   void PumpSysop();
-  pid_t pid_ = -1;
+  ChildProcess child_;
   int master_ = -1;
   int sysopMaster_ = -1;
   std::string callerBytes_;
@@ -97,8 +101,6 @@ class DoorProcess {
   VirtualTerminal caller_;
   VirtualTerminal sysop_;
   bool answerProbe_ = true;
-  bool exited_ = false;
-  int status_ = 0;
 };
 
 // A caller on a pty of its own, whose slave the test hands to the door (by
@@ -151,6 +153,10 @@ struct TestNode {
   TestNode& operator=(const TestNode&) = delete;
   // A headless run with the fixed pauses taken out.
   DoorRun Run() const;
+  // The run of node n sharing this directory's count files: DOORn.CFG names
+  // NODEn/DOOR.SYS, a drop file of its own (made on the first call), as a
+  // BBS keeps one drop file per node.
+  DoorRun RunAsNode(int n) const;
   std::string Counts() const;
   std::vector<std::string> DropLines() const;
 };

@@ -15,11 +15,28 @@
 #include <random>
 #include <string>
 
+#include "dropfile/local_message.h"
+#include "dropfile/refusal.h"
+#include "dropfile/select.h"
 #include "tests/support/fake_door.h"
 
 namespace lintel::testing {
 
 namespace fs = std::filesystem;
+
+// A reader run as start-up runs it: a refusal is shown and ends the program.
+template <class Read>
+void AsStartUp(Door& door, Read read) {
+  try {
+    read();
+  } catch (const DropFileRefusal& refusal) {
+    ShowRefusal(door, refusal);
+  }
+}
+
+inline void ReadDropFileAsStartUp(Door& door, const std::string& path) {
+  AsStartUp(door, [&] { ReadDropFile(door, path); });
+}
 
 inline std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "door/base/door_error.h"
+#include "dropfile/refusal.h"
 #include "tests/support/fake_door.h"
 
 namespace lintel::fuzz {
@@ -55,13 +56,14 @@ inline void ClearScratch() {
   }
 }
 
-// Runs a step on a fresh door; a DoorError or the program's end is a
-// reader's orderly outcome, anything else escapes to the fuzzer.
+// Runs a step on a fresh door; a DoorError, a reader's refusal or the
+// program's end is an orderly outcome, anything else escapes to the fuzzer.
 inline bool RunDoor(const std::function<void(Door&)>& step, platform::FakeDoor& fake) {
   try {
     step(fake.door);
     return true;
   } catch (const DoorError&) {
+  } catch (const DropFileRefusal&) {
   } catch (const DoorExit&) {
   }
   return false;

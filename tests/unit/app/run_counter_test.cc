@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/count_file.h"
 #include "door/base/door_error.h"
 #include "platform/os/signals.h"
 #include "tests/support/fake_door.h"
@@ -250,10 +251,105 @@ TEST_F(RunCounterTest, HangUpWhileAnotherNodeHoldsTheCountFileEndsUncounted) {
   close(held);
 }
 
-TEST_F(RunCounterTest, SurplusEntriesAreDroppedAtTheRewrite) {
-  Spit("BECK!.USR", "1\r\n\"A\",1\r\n\"B\",2\r\n");
-  Count("A");
-  EXPECT_EQ(Slurp("BECK!.USR"), "1\r\n\"A\",2\r\n");
+// A count file that is not one is refused, naming the line, and kept byte
+// for byte: read as fewer callers, its rewrite would lose the counts.
+TEST_F(RunCounterTest, ACountFileOfAnotherShapeIsRefusedAndKept) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int errNumber;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"Empty", "", 62, "BECK!.USR in @ is empty: a new count file holds the single line 0"},
+      {"Text", "Welcome to my BBS\r\n", 13,
+       "line 1 is \"Welcome to my BBS\", not the number of callers"},
+      {"Binary",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0",
+                   9),
+       13, "line 1 is \"\\x7FELF\\x02\\x01\\x01\", not the number of callers"},
+      {"NumberWithTrailingText", "1x2\r\n\"A\",1\r\n", 13, "line 1 is \"1x2\""},
+      {"FractionalHeader", "1.5\r\n\"A\",1\r\n", 13, "not a whole number of callers"},
+      {"SurplusEntries", "1\r\n\"A\",1\r\n\"B\",2\r\n", 13,
+       "line 1 says 1 callers, but 2 entries follow"},
+      {"FewerEntries", "2\r\n\"A\",1\r\n", 62, "line 1 says 2 callers, but 1 entry follows"},
+      {"EntryWithoutQuotes", "1\r\nJOHN DOE,4\r\n", 13,
+       "line 2 is \"JOHN DOE,4\", not an entry \"NAME\",COUNT"},
+      {"EntryWithoutCount", "1\r\n\"JOHN DOE\"\r\n", 13, "line 2 is \"\\\"JOHN DOE\\\"\""},
+      {"CountNotANumber", "2\r\n\"A\",1\r\n\"B\",lots\r\n", 13,
+       "line 3 is \"\\\"B\\\",lots\": its count \"lots\" is not a number"},
+      {"BlankLineInside", "2\r\n\"A\",1\r\n\r\n\"B\",2\r\n", 13, "line 3 is \"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spit("BECK!.USR", c.bytes);
+    try {
+      Count("A");
+      ADD_FAILURE() << "expected an error";
+    } catch (const lintel::DoorError& e) {
+      EXPECT_EQ(e.errNumber, c.errNumber);
+      std::string says = c.says;
+      if (const size_t at = says.find('@'); at != std::string::npos)
+        says.replace(at, 1, fs::current_path().string());
+      EXPECT_NE(e.detail.find(says), std::string::npos) << e.detail;
+      if (!c.bytes.empty()) {
+        EXPECT_NE(e.detail.find("leaves the file as it is"), std::string::npos) << e.detail;
+      }
+    }
+    EXPECT_EQ(Slurp("BECK!.USR"), c.bytes);
+  }
+}
+
+// The plea mode stands as read; a text that is no plea mode is named.
+TEST(PleaModeWarning, NamesWhatIsNoPleaModeAndHowItReads) {
+  struct Case {
+    const char* firstLine;
+    float mode;        // as the door reads it
+    const char* says;  // "" for no warning
+  };
+  const Case cases[] = {
+      {"0", 0, ""},
+      {"5", 5, ""},
+      {" 7 ", 7, ""},
+      {"10,anything after", 10, ""},
+      {"abc", 0,
+       "BECK!.SYS holds \"abc\", which is no plea mode; it reads as 0 (the plea on every run)"},
+      {"5x", 5, "holds \"5x\", which is no plea mode; it reads as 5 (the plea every 5th run)"},
+      {"20", 20, "it reads as 20 (the plea never): write 0 (every run), 5 or 10"},
+      {"", 0, "holds \"\""},
+  };
+  for (const Case& c : cases) {
+    const std::string warning = PleaModeWarning(c.firstLine, c.mode);
+    if (std::string(c.says).empty()) {
+      EXPECT_EQ(warning, "") << c.firstLine;
+    } else {
+      EXPECT_NE(warning.find(c.says), std::string::npos) << c.firstLine << ": " << warning;
+    }
+  }
+}
+
+// What the door writes, and what an editor adds to it, still reads.
+TEST_F(RunCounterTest, CountFilesTheDoorOrAnEditorWroteAreRead) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    float count;  // JOHN's count after this run
+  };
+  const Case cases[] = {
+      {"LinuxLineEnds", "1\n\"JOHN\",4\n", 5},
+      {"BlankLinesAtTheEnd", "1\r\n\"JOHN\",4\r\n\r\n\r\n", 5},
+      {"BlanksAroundItems", " 1 \r\n \"JOHN\" , 4 \r\n", 5},
+      {"LargeCountInExponentForm", "1\r\n\"JOHN\",1.677722E+07\r\n", 16777220},
+      {"NoFinalLineEnd", "1\r\n\"JOHN\",4", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spit("BECK!.USR", c.bytes);
+    Count("JOHN");
+    EXPECT_EQ(table_.CallerCount(), c.count);
+    EXPECT_EQ(table_.names.size(), 1u);
+  }
 }
 
 TEST_F(RunCounterTest, NamesWithCommaAndQuoteReadBackWhole) {
@@ -266,6 +362,27 @@ TEST_F(RunCounterTest, NamesWithCommaAndQuoteReadBackWhole) {
   EXPECT_EQ(table_.CallerName(), "JOHN 'JJ' DOE");
   Count("LAST");
   EXPECT_EQ(table_.CallerCount(), 2.0f) << "later entries keep their counts";
+}
+
+// A Ctrl-Z in a stored name would end the table for every later read; an
+// entry stored with a harmless control byte before keeps its caller's count.
+TEST_F(RunCounterTest, ControlBytesInANameAreStoredAsQuestionMarks) {
+  Count(
+      "BOB\x1A"
+      "SMITH");
+  Count(
+      "BOB\x1A"
+      "SMITH");
+  EXPECT_EQ(Slurp("BECK!.USR"), "1\r\n\"BOB?SMITH\",2\r\n");
+  Count("BOB\r\nSMITH");
+  EXPECT_EQ(Slurp("BECK!.USR"), "2\r\n\"BOB?SMITH\",2\r\n\"BOB??SMITH\",1\r\n");
+  Spit("BECK!.USR",
+       "2\r\n\"\x01"
+       "ACE\",3\r\n\"LAST\",1\r\n");
+  Count(
+      "\x01"
+      "ACE");
+  EXPECT_EQ(Slurp("BECK!.USR"), "2\r\n\"?ACE\",4\r\n\"LAST\",1\r\n");
 }
 
 // Twenty nodes counting the same caller at once lose no run.

@@ -7,8 +7,13 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/case_name.h"
+
 namespace lintel {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 struct SingleCase {
   const char* name;
@@ -49,8 +54,7 @@ TEST_P(FormatSingle, WritesSevenSignificantDigits) {
   EXPECT_EQ(FormatNumber(GetParam().value), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, FormatSingle, testing::ValuesIn(kSingles),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, FormatSingle, testing::ValuesIn(kSingles), CaseName);
 
 TEST(FormatInteger, SignCharacterThenDigits) {
   EXPECT_EQ(FormatNumber(int32_t{53}), " 53");
@@ -104,8 +108,7 @@ TEST_P(Parse, ReadsTheLeadingNumber) {
   EXPECT_FLOAT_EQ(ParseSingle(GetParam().text), static_cast<float>(GetParam().value));
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, Parse, testing::ValuesIn(kParses),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, Parse, testing::ValuesIn(kParses), CaseName);
 
 TEST(ParseNumber, LooksAtOnly128CharactersAfterLeadingBlanks) {
   std::string text = "   " + std::string(128, '1') + "2";

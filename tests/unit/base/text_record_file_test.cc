@@ -19,9 +19,14 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "platform/os/signals.h"
+#include "tests/support/case_name.h"
+#include "tests/support/unprivileged.h"
 
 namespace lintel {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -149,8 +154,7 @@ TEST_P(ReadRules, GiveTheExpectedItems) {
   EXPECT_EQ(RunOps(file, GetParam().ops), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(TextRecordFile, ReadRules, testing::ValuesIn(kReads),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextRecordFile, ReadRules, testing::ValuesIn(kReads), CaseName);
 
 // Reading past the end tells the sysop how many lines the file has, by the
 // same line ends the reads use.
@@ -367,10 +371,13 @@ TEST_F(TextFile, HangUpEndsALongReadButNotAShortOne) {
 }
 
 TEST_F(TextFile, ReadOnlyFileRefusedForOutput) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   WriteBytes(path, "x");
   chmod(path.c_str(), 0444);
-  EXPECT_EQ(ErrorOf([&] { TextRecordFile::OpenForOutput(path, Sharing::Exclusive); }), 75);
+  chmod(dir.path().c_str(), 0755);
+  unprivileged::Run([&] {
+    EXPECT_EQ(ErrorOf([&] { TextRecordFile::OpenForOutput(path, Sharing::Exclusive); }), 75);
+  });
+  EXPECT_EQ(ReadBytes(path), "x");
 }
 
 TEST_F(TextFile, DiskFullIs61) {

@@ -13,6 +13,7 @@
 
 #include "platform/os/diagnostic.h"
 #include "tests/support/fake_door.h"
+#include "tests/support/unprivileged.h"
 
 namespace lintel {
 namespace {
@@ -98,10 +99,13 @@ TEST_F(ErrorTrapTest, ReleasesTheSerialPort) {
 TEST_F(ErrorTrapTest, ReadOnlyLogStillShowsTheMessageAndExitsZero) {
   { std::ofstream("LINTEL.ERR") << "old\r\n"; }
   fs::permissions("LINTEL.ERR", fs::perms::owner_read | fs::perms::group_read);
-  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
-  EXPECT_EQ(Trap(53, 30), 0);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  unprivileged::Run([&] {
+    EXPECT_EQ(Trap(53, 30), 0);
+    EXPECT_EQ(LocalRow(2), "File not found  Aborting.......");
+  });
   EXPECT_EQ(Log(), "old\r\n");
-  EXPECT_EQ(LocalRow(2), "File not found  Aborting.......");
 }
 
 TEST_F(ErrorTrapTest, UnwritableLogStillShowsTheMessageAndExitsZero) {

@@ -18,22 +18,37 @@ struct KeyCase {
 
 TEST_F(InputTest, CallerKeysAndTheirResults) {
   const KeyCase cases[] = {
-      {"upper H is the up arrow and discards what was typed", "abH", 0, "UP"},
-      {"P is down", "P", 0, "DOWN"},
-      {"K is left", "K", 0, "LEFT"},
-      {"M is right", "M", 0, "RIGHT"},
+      {"capitals H, K, M and P are letters", "Hi Paul KM\r", 0, "Hi Paul KM"},
+      {"NUL H is the up arrow and discards what was typed", std::string("ab\0H", 4), 0, "UP"},
+      {"NUL P is down", std::string("\0P", 2), 0, "DOWN"},
+      {"NUL K is left", std::string("\0K", 2), 0, "LEFT"},
+      {"NUL M is right", std::string("\0M", 2), 0, "RIGHT"},
+      {"ESC [ A is up", "abc\x1b[Adef\r", 0, "UP"},
+      {"ESC O B is down", "\x1bOB", 0, "DOWN"},
+      {"ESC [ C is right", "\x1b[C", 0, "RIGHT"},
+      {"ESC [ 1 ; 5 D is left with a modifier", "\x1b[1;5D", 0, "LEFT"},
+      {"another sequence is swallowed whole", "a\x1b[3~b\x1b[12;40Rc\x1b[2Jd\r", 0, "abcd"},
+      {"NUL and another scan code is no key", std::string("a\0Gb\0Sc\r", 9), 0, "abc"},
+      {"a lone Escape is dropped and the next byte kept",
+       "a\x1b"
+       "b\r",
+       0, "ab"},
       {"lower h is a character", "h", 1, "h"},
       {"carriage return with nothing typed", "\r", 0, ""},
       {"carriage return ends the line", "hello\r", 0, "hello"},
       {"maxLength 1 ends at the first key", "xy", 1, "x"},
       {"maxLength 1 also ends at carriage return", "\r", 1, ""},
-      {"127 is accepted", "\x7f\r", 0, "\x7f"},
-      {"128 to 255 are ignored",
-       "\x80\xff"
+      {"DEL is a backspace",
+       "abc\x7f\x7f"
+       "d\r",
+       0, "ad"},
+      {"CP437 128 to 254 are taken", "caf\x82 \x80\xfe\r", 0, "caf\x82 \x80\xfe"},
+      {"255 is ignored",
+       "\xff"
        "a\r",
        0, "a"},
       {"backspace on empty does nothing", "\b\bab\b\r", 0, "a"},
-      {"NUL reads as no key", std::string("a\0b\r", 4), 0, "ab"},
+      {"NUL takes the next byte as a scan code", std::string("a\0bc\r", 5), 0, "ac"},
       {"control bytes are not printable",
        "\x01\x1b"
        "c\r",
@@ -46,6 +61,120 @@ TEST_F(InputTest, CallerKeysAndTheirResults) {
     f.line.Type(c.callerBytes);
     GetInput(door, c.maxLength, 0, 10, 0);
     EXPECT_EQ(f.state.inputResult, c.result);
+  }
+}
+
+// What GetInput returns tells an arrow or a time-out from the same text typed.
+TEST_F(InputTest, TheEndingTellsArrowsAndTimeOutsFromTypedText) {
+  struct EndCase {
+    const char* name;
+    std::string callerBytes;
+    int16_t maxLength;
+    int32_t timeLimit;
+    InputEnd end;
+    std::string result;
+  };
+  const EndCase cases[] = {
+      {"UP typed", "UP\r", 0, 0, InputEnd::Enter, "UP"},
+      {"the up arrow", "\x1b[A", 0, 0, InputEnd::Up, "UP"},
+      {"the down arrow, doorway form", std::string("\0P", 2), 0, 0, InputEnd::Down, "DOWN"},
+      {"ESC O D", "\x1bOD", 0, 0, InputEnd::Left, "LEFT"},
+      {"ESC [ C", "\x1b[C", 0, 0, InputEnd::Right, "RIGHT"},
+      {"-1 typed", "-1\r", 0, 0, InputEnd::Enter, "-1"},
+      {"nothing within the time limit", "", 0, 5, InputEnd::TimedOut, "-1"},
+      {"maxLength reached", "abc", 3, 0, InputEnd::Full, "abc"},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.line.incoming.clear();
+    f.line.Type(c.callerBytes);
+    const InputEnd end = GetInput(door, c.maxLength, c.timeLimit, 10, 0);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(f.state.inputResult, c.result);
+    EXPECT_EQ(TypedText(end), c.end == InputEnd::Enter || c.end == InputEnd::Full);
+  }
+}
+
+// ReadKey: one key of either side, nothing echoed and no line end.
+TEST_F(InputTest, ReadKeyTakesOneKeyWithoutEcho) {
+  struct OneKeyCase {
+    const char* name;
+    std::string callerBytes;
+    InputEnd end;
+    std::string result;
+  };
+  const OneKeyCase cases[] = {
+      {"a letter", "H", InputEnd::Full, "H"},
+      {"ENTER", "\r", InputEnd::Enter, ""},
+      {"DEL", "\x7f", InputEnd::Backspace, "\b"},
+      {"backspace", "\b", InputEnd::Backspace, "\b"},
+      {"delete", "\x1b[3~", InputEnd::Delete, "DELETE"},
+      {"home, doorway form", std::string("\0G", 2), InputEnd::Home, "HOME"},
+      {"end", "\x1bOF", InputEnd::End, "END"},
+      {"an arrow", "\x1b[D", InputEnd::Left, "LEFT"},
+      {"a CP437 letter", "\x82", InputEnd::Full, "\x82"},
+      {"controls are passed over", "\x01\x02y", InputEnd::Full, "y"},
+  };
+  for (const OneKeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.line.incoming.clear();
+    f.line.sent.clear();
+    f.line.Type(c.callerBytes);
+    EXPECT_EQ(ReadKey(door, 0), c.end);
+    EXPECT_EQ(f.state.inputResult, c.result);
+    EXPECT_EQ(f.line.sent, "") << "nothing is echoed";
+  }
+  EXPECT_EQ(ReadKey(door, 3), InputEnd::TimedOut);
+}
+
+// A sequence or a doorway key split across reads, or across two inputs,
+// decodes the same; a terminal's CR NUL line end leaves no prefix behind.
+TEST_F(InputTest, KeysSplitAcrossInputsDecodeTheSame) {
+  f.line.Type("x\r\x1b");
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_EQ(f.state.inputResult, "x");
+  f.line.Type("[B");
+  EXPECT_EQ(GetInput(door, 0, 0, 10, 0), InputEnd::Down);
+  f.line.Type(std::string("y\r\0", 3));
+  GetInput(door, 0, 0, 10, 0);
+  f.line.Type("Hi\r");
+  GetInput(door, 0, 0, 10, 0);
+  EXPECT_EQ(f.state.inputResult, "Hi");
+}
+
+// The caller's letters reach the screen as typed, CP437 ones included.
+TEST_F(InputTest, EchoesCapitalsAndCp437AsTyped) {
+  f.line.Type("Hi Paul caf\x82\r");
+  GetInput(door, 0, 0, 10, 0);
+  std::string shown;
+  for (int col = 1; col <= 12; ++col)
+    shown.push_back(static_cast<char>(f.local.ReadCell(1, col).ch));
+  EXPECT_EQ(shown, "Hi Paul caf\x82");
+  EXPECT_NE(f.line.sent.find('\x82'), std::string::npos) << "the caller's own byte is echoed";
+}
+
+// The sysop's key that came in the pass in which the caller's key ended a
+// one-key input still acts, and the caller's key is the result.
+TEST_F(InputTest, ASysopKeyInThePassThatEndsTheInputIsNotLost) {
+  struct SamePassCase {
+    const char* name;
+    std::string callerBytes;
+    int16_t maxLength;
+    std::string result;
+  };
+  const SamePassCase cases[] = {
+      {"a one-key input", "y", 1, "y"},
+      {"ENTER", "\r", 0, ""},
+      {"an arrow", "\x1b[A", 0, "UP"},
+  };
+  for (const SamePassCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.state.minutesAdjust = 0;
+    f.line.Type(c.callerBytes);
+    keyboard.PressScan(platform::kScanUp);
+    GetInput(door, c.maxLength, 0, 10, 0);
+    EXPECT_EQ(f.state.inputResult, c.result);
+    EXPECT_EQ(f.state.minutesAdjust, -5) << "Up gave the caller five minutes";
   }
 }
 

@@ -38,8 +38,8 @@ TEST_F(PromptsTest, PlainPromptScrollsAwayWithOneLineEnd) {
   // The prompt's own line end on row 23 scrolls (two CR LF); the caller's
   // carriage return adds none.
   EXPECT_TRUE(f.line.sent.ends_with(plain + "\r\n\r\n")) << f.line.sent;
-  EXPECT_EQ(f.line.sent.find("\x1b[23;1f"), std::string::npos)
-      << "no positioning for a plain caller";
+  EXPECT_EQ(f.line.sent.find('\x1b'), std::string::npos)
+      << "no escape sequence for a plain caller: " << f.line.sent;
 }
 
 struct ProbeCase {

@@ -10,10 +10,14 @@
 
 #include "door/base/door_error.h"
 #include "door/startup.h"
+#include "tests/support/case_name.h"
 #include "tests/support/fake_door.h"
 
 namespace lintel::testing {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -92,10 +96,7 @@ TEST_P(StartupBbsdevTest, ReadsTheFileTheEnvironmentNames) {
   EXPECT_EQ(fake_.door.lineDefaults.charset, "utf-8");
 }
 
-INSTANTIATE_TEST_SUITE_P(Connections, StartupBbsdevTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<StartupCase>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Connections, StartupBbsdevTest, ::testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
 }  // namespace lintel::testing

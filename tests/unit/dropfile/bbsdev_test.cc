@@ -11,10 +11,14 @@
 #include "door/base/door_error.h"
 #include "dropfile/select.h"
 #include "dropfile/utc_time.h"
+#include "tests/support/case_name.h"
 #include "tests/support/dropfile_support.h"
 
 namespace lintel::testing {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 // Nineteen lines with the given ones replaced (line n is element n - 1).
 std::string BbsdevBytes(std::initializer_list<std::pair<int, std::string_view>> changes) {
@@ -71,13 +75,7 @@ TEST_P(BbsdevFixtureTest, NothingIsWrittenBackAndNothingShown) {
   EXPECT_EQ(fake().local.BellCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, BbsdevFixtureTest, ::testing::ValuesIn(kFixtures),
-                         [](const ::testing::TestParamInfo<BbsdevFixture>& p) {
-                           std::string n = p.param.name;
-                           for (char& c : n)
-                             if (c == '-') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, BbsdevFixtureTest, ::testing::ValuesIn(kFixtures), CaseName);
 
 // A file the door refuses: the two lines on the local screen, and the end.
 struct Refusal {
@@ -118,7 +116,7 @@ class BbsdevRefusalTest : public NodeDirTest, public ::testing::WithParamInterfa
 TEST_P(BbsdevRefusalTest, ShowsTheReasonAndEnds) {
   Put("BBSDEV.DRP", GetParam().bytes);
   try {
-    ReadBbsdevDrp(door(), Node("BBSDEV.DRP").string());
+    AsStartUp(door(), [&] { ReadBbsdevDrp(door(), Node("BBSDEV.DRP").string()); });
     FAIL() << "accepted the file";
   } catch (const DoorExit& e) {
     EXPECT_EQ(e.code, 0);
@@ -130,10 +128,7 @@ TEST_P(BbsdevRefusalTest, ShowsTheReasonAndEnds) {
   EXPECT_EQ(state().dropFileKind, BbsdevDrp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BbsdevRefusalTest, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<Refusal>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, BbsdevRefusalTest, ::testing::ValuesIn(kRefusals), CaseName);
 
 // Line 11 against the fake clock's 1992-12-20 10:20:00 UTC.
 struct LogoffCase {
@@ -164,10 +159,7 @@ TEST_P(BbsdevLogoffTest, MinutesLeftCountToTheLogoffTime) {
   EXPECT_EQ(state().minutesLeftAtStart, GetParam().minutesLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, BbsdevLogoffTest, ::testing::ValuesIn(kLogoffs),
-                         [](const ::testing::TestParamInfo<LogoffCase>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Times, BbsdevLogoffTest, ::testing::ValuesIn(kLogoffs), CaseName);
 
 // Lines read one at a time from an otherwise plain file.
 struct LineCase {
@@ -211,10 +203,7 @@ TEST_P(BbsdevLineTest, Reads) {
     EXPECT_EQ(FieldText(state(), name), value) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BbsdevLineTest, ::testing::ValuesIn(kLines),
-                         [](const ::testing::TestParamInfo<LineCase>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Lines, BbsdevLineTest, ::testing::ValuesIn(kLines), CaseName);
 
 using BbsdevTest = NodeDirTest;
 
@@ -269,10 +258,7 @@ class Utf8Test : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8Test, BecomesCp437) { EXPECT_EQ(Utf8TextToCp437(GetParam().utf8), GetParam().cp437); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Utf8Test, ::testing::ValuesIn(kUtf8),
-                         [](const ::testing::TestParamInfo<Utf8Case>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Texts, Utf8Test, ::testing::ValuesIn(kUtf8), CaseName);
 
 struct TimeCase {
   const char* label;
@@ -299,10 +285,7 @@ class UtcTimeTest : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(UtcTimeTest, Parses) { EXPECT_EQ(ParseUtcTime(GetParam().text), GetParam().seconds); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, UtcTimeTest, ::testing::ValuesIn(kTimes),
-                         [](const ::testing::TestParamInfo<TimeCase>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Texts, UtcTimeTest, ::testing::ValuesIn(kTimes), CaseName);
 
 }  // namespace
 }  // namespace lintel::testing

@@ -8,10 +8,14 @@
 
 #include "door/base/door_error.h"
 #include "dropfile/select.h"
+#include "tests/support/case_name.h"
 #include "tests/support/dropfile_support.h"
 
 namespace lintel::testing {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 struct Door32Fixture {
   const char* name;  // fixture directory
@@ -66,13 +70,7 @@ TEST_P(Door32FixtureTest, NothingIsWrittenBackAndNothingShown) {
   EXPECT_EQ(ScreenText().find("Error writing"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Door32FixtureTest, ::testing::ValuesIn(kFixtures),
-                         [](const ::testing::TestParamInfo<Door32Fixture>& p) {
-                           std::string n = p.param.name;
-                           for (char& c : n)
-                             if (c == '-') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, Door32FixtureTest, ::testing::ValuesIn(kFixtures), CaseName);
 
 // A DOOR32.SYS given as bytes, and what reading it gives.
 struct Door32Bytes {
@@ -159,10 +157,7 @@ TEST_P(Door32BytesTest, Reads) {
   EXPECT_EQ(door().lineDefaults.telnet, c.telnet);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, Door32BytesTest, ::testing::ValuesIn(kByteCases),
-                         [](const ::testing::TestParamInfo<Door32Bytes>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Bytes, Door32BytesTest, ::testing::ValuesIn(kByteCases), CaseName);
 
 struct Door32Path {
   const char* label;
@@ -188,10 +183,7 @@ TEST_P(Door32PathTest, MissingFileIsFileNotFoundOfItsKind) {
   EXPECT_EQ(state().dropFileKind, GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Door32PathTest, ::testing::ValuesIn(kPaths),
-                         [](const ::testing::TestParamInfo<Door32Path>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, Door32PathTest, ::testing::ValuesIn(kPaths), CaseName);
 
 }  // namespace
 }  // namespace lintel::testing

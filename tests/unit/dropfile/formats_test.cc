@@ -7,10 +7,14 @@
 
 #include "door/base/door_error.h"
 #include "dropfile/select.h"
+#include "tests/support/case_name.h"
 #include "tests/support/dropfile_support.h"
 
 namespace lintel::testing {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 struct FormatCase {
   const char* name;      // fixture directory
@@ -122,13 +126,7 @@ TEST_P(FormatTest, WriteBackWithSysopChanges) {
   ExpectFiles("changed");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, FormatTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FormatCase>& p) {
-                           std::string n = p.param.name;
-                           for (char& c : n)
-                             if (c == '-') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, FormatTest, ::testing::ValuesIn(kCases), CaseName);
 
 }  // namespace
 }  // namespace lintel::testing

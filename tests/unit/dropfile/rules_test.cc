@@ -7,10 +7,14 @@
 
 #include "door/base/door_error.h"
 #include "dropfile/select.h"
+#include "tests/support/case_name.h"
 #include "tests/support/dropfile_support.h"
 
 namespace lintel::testing {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 // count lines "1", "2", ... with some lines replaced, each ended by CR LF.
 std::string Lines(int count, const std::map<int, std::string>& lines) {
@@ -92,10 +96,7 @@ TEST_P(FieldRuleTest, ReadsTheField) {
   EXPECT_EQ(FieldText(state(), c.field), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, FieldRuleTest, ::testing::ValuesIn(kFieldCases),
-                         [](const ::testing::TestParamInfo<FieldCase>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Lines, FieldRuleTest, ::testing::ValuesIn(kFieldCases), CaseName);
 
 using RulesTest = NodeDirTest;
 
@@ -191,10 +192,7 @@ TEST_P(GtuserTest, ReadsTheItem) {
   EXPECT_EQ(FieldText(state(), GetParam().field), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, GtuserTest, ::testing::ValuesIn(kGtuserCases),
-                         [](const ::testing::TestParamInfo<GtuserCase>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Items, GtuserTest, ::testing::ValuesIn(kGtuserCases), CaseName);
 
 TEST_F(RulesTest, GtuserLogonBeforeMidnightCountsAcrossIt) {
   fake().clock.SetTime(0, 5, 0);
@@ -231,7 +229,7 @@ std::string PcboardSys(std::string_view connect, int16_t record) {
 
 TEST_F(RulesTest, PcboardBlankConnectSpeedEndsSilently) {
   Put("PCBOARD.SYS", PcboardSys("     ", 1));
-  EXPECT_THROW(ReadDropFile(door(), DosPath("PCBOARD.SYS")), DoorExit);
+  EXPECT_THROW(ReadDropFileAsStartUp(door(), DosPath("PCBOARD.SYS")), DoorExit);
   EXPECT_EQ(fake().local.BellCount(), 0);
 }
 

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "door/base/door_error.h"
+#include "dropfile/line_format.h"
+#include "tests/support/case_name.h"
 #include "tests/support/dropfile_support.h"
 
 namespace lintel::testing {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 enum class Outcome { Error, Exit };
 
@@ -39,7 +44,8 @@ constexpr SelectionCase kSelections[] = {
     {"GtuserBbs", "P:\\GTUSER.BBS", GtuserBbs, Outcome::Error},
     // Any case: a variable's value keeps its own.
     {"LowerCaseName", "P:\\door.sys", DoorSys, Outcome::Error},
-    {"WwivChainTxt", "/home/wwiv/e/1/temp/chain.txt", ChainTxt, Outcome::Error},
+    // A path where no file is, though it is WWIV's own form (a test BBS may have one).
+    {"WwivChainTxt", "/nonexistent/wwiv/e/1/temp/chain.txt", ChainTxt, Outcome::Error},
     {"LowerCaseDorinfo", "p:\\bbs\\dorinfo1.def", DorinfoDef, Outcome::Error},
     {"MixedCaseDoor32", "P:\\Door32.Sys", Door32Sys, Outcome::Error},
     {"BackupOfDoorSys", "P:\\DOOR.SYS.BAK", NoDropFile, Outcome::Exit},
@@ -59,21 +65,18 @@ TEST_P(SelectionTest, PicksTheReaderByTheEndOfThePath) {
       EXPECT_TRUE(e.errNumber == 53 || e.errNumber == 76) << e.errNumber;
     }
   } else {
-    EXPECT_THROW(ReadDropFile(door(), c.path), DoorExit);
+    EXPECT_THROW(ReadDropFileAsStartUp(door(), c.path), DoorExit);
   }
   EXPECT_EQ(state().dropFileKind, c.kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SelectionTest, ::testing::ValuesIn(kSelections),
-                         [](const ::testing::TestParamInfo<SelectionCase>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, SelectionTest, ::testing::ValuesIn(kSelections), CaseName);
 
 using SelectTest = NodeDirTest;
 
 TEST_F(SelectTest, UnknownPathShowsTheConfigurationErrorAndEnds) {
   try {
-    ReadDropFile(door(), "P:\\EXITINFO.BBS");
+    ReadDropFileAsStartUp(door(), "P:\\EXITINFO.BBS");
     FAIL() << "returned";
   } catch (const DoorExit& e) {
     EXPECT_EQ(e.code, 0);
@@ -145,7 +148,7 @@ class ShortFileTest : public NodeDirTest, public ::testing::WithParamInterface<S
 TEST_P(ShortFileTest, ShowsTheMessageAndEnds) {
   const ShortCase& c = GetParam();
   if (c.file != nullptr) Put(c.file, c.bytes);
-  EXPECT_THROW(ReadDropFile(door(), DosPath(c.readPath)), DoorExit);
+  EXPECT_THROW(ReadDropFileAsStartUp(door(), DosPath(c.readPath)), DoorExit);
   const std::string screen = ScreenText();
   size_t at = screen.find(c.message);
   ASSERT_NE(at, std::string::npos) << screen;
@@ -159,10 +162,7 @@ TEST_P(ShortFileTest, ShowsTheMessageAndEnds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ShortFileTest, ::testing::ValuesIn(kShortFiles),
-                         [](const ::testing::TestParamInfo<ShortCase>& p) {
-                           return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, ShortFileTest, ::testing::ValuesIn(kShortFiles), CaseName);
 
 TEST_F(SelectTest, CallinfoPauseEndsEarlyAtAKey) {
   for (bool key : {false, true}) {
@@ -171,7 +171,7 @@ TEST_F(SelectTest, CallinfoPauseEndsEarlyAtAKey) {
     Put("CALLINFO.BBS", "SHORT\r\n");
     if (key) fake().keyboard.Press("x");
     const int64_t before = fake().clock.MonotonicMs();
-    EXPECT_THROW(ReadDropFile(door(), DosPath("CALLINFO.BBS")), DoorExit);
+    EXPECT_THROW(ReadDropFileAsStartUp(door(), DosPath("CALLINFO.BBS")), DoorExit);
     const int64_t waited = fake().clock.MonotonicMs() - before;
     if (key)
       EXPECT_LT(waited, 3000);
@@ -180,13 +180,35 @@ TEST_F(SelectTest, CallinfoPauseEndsEarlyAtAKey) {
   }
 }
 
+// A reader draws nothing and ends nothing: it hands start-up the refusal.
+TEST_F(SelectTest, ARefusalIsReportedNotShown) {
+  Put("CALLINFO.BBS", "SHORT\r\n");
+  try {
+    ReadDropFile(door(), DosPath("CALLINFO.BBS"));
+    FAIL() << "accepted the file";
+  } catch (const DropFileRefusal& refusal) {
+    EXPECT_EQ(refusal.screenText, "Error reading " + DosPath("CALLINFO.BBS") + "\r\n");
+    EXPECT_EQ(refusal.foreground, kLightRed);
+    EXPECT_EQ(refusal.keyPauseMs, 3000);
+    EXPECT_NE(refusal.diagnostic.find("it holds 7 bytes"), std::string::npos) << refusal.diagnostic;
+  }
+  EXPECT_EQ(fake().local.BellCount(), 0);
+  EXPECT_EQ(ScreenText().find("Error reading"), std::string::npos);
+}
+
 TEST_F(SelectTest, ReadTextLinesPadsAndTrims) {
   Put("X.TXT", "  one  \r\n\r\ntwo\r\n");
-  std::vector<std::string> lines =
-      ReadTextLines(door(), DosPath("X.TXT"), 5, MissingLines::Empty, 0);
+  LineFormat format{.kind = DoorSys,
+                    .label = 2100,
+                    .lineCount = 5,
+                    .missing = MissingLines::Empty,
+                    .minimumSize = 0,
+                    .rules = {}};
+  std::vector<std::string> lines = ReadTextLines(door(), DosPath("X.TXT"), format);
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "", "two", "", ""}));
+  format.missing = MissingLines::Raise;
   try {
-    ReadTextLines(door(), DosPath("X.TXT"), 5, MissingLines::Raise, 0);
+    ReadTextLines(door(), DosPath("X.TXT"), format);
     FAIL() << "read past the end";
   } catch (const DoorError& e) {
     EXPECT_EQ(e.errNumber, 62);

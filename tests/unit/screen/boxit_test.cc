@@ -230,5 +230,46 @@ TEST(DrawBox, RightColumnNotPastLeftDrawsNothing) {
   EXPECT_EQ(d.local.Screen().Dump(), before.Dump());
 }
 
+// A caller without ANSI gets the box as lines of characters: no escape
+// sequence, blanks to the left column and inside, a line end after each
+// row, and the shadow beside and below it; the local screen is drawn as for
+// any caller.
+TEST(DrawBox, PlainCallerGetsTheBoxInLines) {
+  struct PlainCase {
+    const char* name;
+    int16_t fillBackground;
+    int16_t shadow;
+  };
+  for (const PlainCase& c :
+       {PlainCase{"unfilled", 0, 0}, PlainCase{"filled with a shadow", 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    LocalBox d;
+    d.state.localMode = 0;
+    d.state.ansiDetected = 0;
+    const auto fillForeground = static_cast<int16_t>(c.fillBackground != 0 ? 7 : 0);
+    DrawBox(d.door, 2, 3, 5, 12, 1, 15, 1, fillForeground, c.fillBackground, '.', c.shadow,
+            std::string("Hi"), 14, 1);
+    EXPECT_EQ(d.line.sent.find('\x1b'), std::string::npos);
+    const CallerTerminal caller(d.line.sent);
+    const std::string inside = c.fillBackground != 0 ? "........" : "        ";
+    const std::string rows[] = {"\xda\xc4\xb4 Hi \xc3\xc4\xbf", "\xb3" + inside + "\xb3",
+                                "\xb3" + inside + "\xb3", "\xc0" + Repeat(8, '\xc4') + "\xd9"};
+    auto shown = [&](int row, int column) {
+      const int ch = caller.At(row, column).ch;
+      return ch == 0 ? ' ' : ch;
+    };
+    for (int r = 0; r < 4; ++r) {
+      EXPECT_EQ(shown(r + 1, 2), ' ') << "row " << r + 1;
+      for (int col = 0; col < 10; ++col) {
+        const int want = static_cast<unsigned char>(rows[r][static_cast<size_t>(col)]);
+        EXPECT_EQ(shown(r + 1, col + 3), want) << "row " << r + 1 << " column " << col + 3;
+      }
+    }
+    EXPECT_EQ(shown(7, 3), ' ') << "nothing runs on past the box";
+    EXPECT_EQ(d.local.ReadCell(2, 3).ch, 0xda) << "the local screen has the box where it belongs";
+    EXPECT_EQ(d.local.ReadCell(5, 12).ch, 0xd9);
+  }
+}
+
 }  // namespace
 }  // namespace lintel

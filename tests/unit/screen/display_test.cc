@@ -7,17 +7,16 @@
 #include <string>
 
 #include "screen/clear.h"
+#include "tests/support/case_name.h"
 #include "tests/support/screen_test_support.h"
 
 namespace lintel {
 namespace {
 
-using testing::ScreenDoor;
+using casename::CaseName;
+using casename::PrintTo;
 
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-  return param.param.name;
-}
+using testing::ScreenDoor;
 
 struct ShowCase {
   const char* name;
@@ -71,6 +70,8 @@ const ShowCase kShowCases[] = {
      .columnAfter = 4},
     {.name = "RawTextOnce", .text = "@A@", .rawTextOnce = 1,
      .sent = "\x1b[1;1f\x1b[0;37;40m@A@\x1b[0m", .columnAfter = 4},
+    {.name = "RawTextOnceKeepsPrefixes", .text = "5%}*@", .rawTextOnce = 1,
+     .sent = "\x1b[1;1f\x1b[0;37;40m5%}*@\x1b[0m", .columnAfter = 6},
     {.name = "Background", .text = "x", .foreground = 15, .background = 4,
      .sent = "\x1b[1;1f\x1b[1;37;41mx\x1b[0m", .columnAfter = 2},
     {.name = "ColoursOutOfRange", .text = "x", .foreground = 20, .background = 9,
@@ -110,7 +111,7 @@ TEST_P(ShowTextCase, CallerReceives) {
   EXPECT_EQ(d.state.rawTextOnce, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ShowTextCase, ::testing::ValuesIn(kShowCases), CaseName<ShowCase>);
+INSTANTIATE_TEST_SUITE_P(Texts, ShowTextCase, ::testing::ValuesIn(kShowCases), CaseName);
 
 TEST(ShowText, CaseModeChangesTheCallersText) {
   ScreenDoor d;
@@ -210,8 +211,7 @@ TEST_P(NewLinesTest, CallerReceives) {
   EXPECT_EQ(d.state.cursorColumn, c.columnAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, NewLinesTest, ::testing::ValuesIn(kNewLinesCases),
-                         CaseName<NewLinesCase>);
+INSTANTIATE_TEST_SUITE_P(Counts, NewLinesTest, ::testing::ValuesIn(kNewLinesCases), CaseName);
 
 struct ClearCase {
   const char* name;
@@ -244,7 +244,7 @@ TEST_P(ClearScreenTest, CallerReceives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backgrounds, ClearScreenTest, ::testing::ValuesIn(kClearScreenCases),
-                         CaseName<ClearCase>);
+                         CaseName);
 
 TEST(ClearToEndOfLine, BottomRowToAnAnsiColourCaller) {
   ScreenDoor d;
@@ -254,11 +254,12 @@ TEST(ClearToEndOfLine, BottomRowToAnAnsiColourCaller) {
   EXPECT_EQ(d.state.cursorColumn, 1);
 }
 
-TEST(ClearToEndOfLine, CallerWithoutAnsiStillGetsTheErase) {
+TEST(ClearToEndOfLine, CallerWithoutAnsiGetsNoSequence) {
   ScreenDoor d;
   d.state.ansiDetected = 0;
   ClearToEndOfLine(d.door, 10, 5, 2);
-  EXPECT_EQ(d.line.sent, "\x1b[1;37;42m\x1b[0K");
+  EXPECT_EQ(d.line.sent, "");
+  EXPECT_EQ(d.state.cursorRow, 10);
 }
 
 TEST(ClearToEndOfLine, OutsideTheTextAreaDoesNothing) {

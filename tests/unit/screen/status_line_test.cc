@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "door/base/time_figures.h"
 #include "platform/console/text_screen.h"
 #include "screen/clear.h"
 #include "tests/support/screen_test_support.h"

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "platform/console/local_screen.h"
+#include "tests/support/case_name.h"
 
 namespace lintel::platform {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 struct Run {
   int row;
@@ -171,8 +175,7 @@ TEST_P(ConsoleTest, WholeAndByteByByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, ConsoleTest, ::testing::ValuesIn(kCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, ConsoleTest, ::testing::ValuesIn(kCases), CaseName);
 
 // Every byte that is not one of the five controls or ESC shows its own glyph.
 TEST(ConsoleGlyphs, EveryOtherByteIsAGlyph) {

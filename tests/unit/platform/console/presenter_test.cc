@@ -19,10 +19,14 @@
 #include "platform/keys/terminal_keyboard.h"
 #include "platform/os/clock.h"
 #include "platform/os/terminal_restore.h"
+#include "tests/support/case_name.h"
 #include "tests/support/vterm_view.h"
 
 namespace lintel::platform {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 class Pty : public ::testing::Test {
  protected:
@@ -306,8 +310,7 @@ TEST_P(SelectTest, Decides) {
     EXPECT_NE(choice.error.find(c.error), std::string::npos) << choice.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, SelectTest, ::testing::ValuesIn(kSelectCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Console, SelectTest, ::testing::ValuesIn(kSelectCases), CaseName);
 
 }  // namespace
 }  // namespace lintel::platform

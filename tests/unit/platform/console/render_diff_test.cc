@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
 #include "tests/support/vterm_view.h"
 
 namespace lintel::platform {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 struct DiffCase {
   const char* name;
@@ -88,8 +92,7 @@ TEST_P(RenderDiffTest, TerminalShowsWanted) {
   EXPECT_EQ(term.Read().Dump(), Visible(wanted, c.rows, c.columns).Dump());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, RenderDiffTest, ::testing::ValuesIn(kCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, RenderDiffTest, ::testing::ValuesIn(kCases), CaseName);
 
 TEST(RenderDiffBytes, UnchangedScreenNeedsNothing) {
   TextScreen s;

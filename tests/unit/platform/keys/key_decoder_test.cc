@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace lintel::platform {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 struct Chunk {
   std::string bytes;
@@ -105,8 +110,7 @@ TEST_P(KeyDecoderTest, WholeAndByteByByte) {
   EXPECT_EQ(Replay(GetParam(), true), GetParam().keys) << "byte by byte";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTest, ::testing::ValuesIn(kCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTest, ::testing::ValuesIn(kCases), CaseName);
 
 // No row of the table hides another: each decodes to its own key.
 TEST(KeyTable, EveryRowDecodesToItsKey) {

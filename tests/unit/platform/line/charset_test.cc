@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace lintel::platform {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 using namespace std::string_literals;
 
@@ -110,8 +115,6 @@ TEST_P(Utf8ToCp437Test, SplitAnywhere) {
     EXPECT_EQ(DecodeInPieces(GetParam().utf8, {cut}), GetParam().cp437) << "cut at " << cut;
   }
 }
-
-std::string CaseName(const ::testing::TestParamInfo<InCase>& c) { return c.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Charset, Utf8ToCp437Test, ::testing::ValuesIn(InCases()), CaseName);
 

@@ -18,10 +18,14 @@
 
 #include "platform/fakes/fake_dos.h"
 #include "platform/os/signals.h"
+#include "tests/support/case_name.h"
 #include "tests/support/serial_test_support.h"
 
 namespace lintel::platform {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 using namespace lintel::platform::testing;
 
@@ -221,9 +225,7 @@ TEST_P(SerialLineTest, EndlessInputReadAsItComesKeepsOrderAndFlatMemory) {
   EXPECT_LT(heapPeak - heapBefore, 1024u * 1024u);
 }
 
-std::string LineName(const ::testing::TestParamInfo<LineCase>& c) { return c.param.label; }
-
-INSTANTIATE_TEST_SUITE_P(Lines, SerialLineTest, ::testing::ValuesIn(kLines), LineName);
+INSTANTIATE_TEST_SUITE_P(Lines, SerialLineTest, ::testing::ValuesIn(kLines), CaseName);
 
 // Descriptors the BBS gave the door stay open and keep their flags.
 TEST(SerialLine, GivenDescriptorsAreNeverClosed) {
@@ -373,11 +375,13 @@ TEST(SerialLine, UnusableSettingsAreClearErrors) {
   } const cases[] = {
       {"/no/such/device", "No such file"},
       {"/dev/null", "not a terminal"},
-      {"fd:" + std::to_string(closedFd), "not open"},
+      {"fd:" + std::to_string(closedFd), "was not passed by the BBS (is it close-on-exec?)"},
       {"fd:" + std::to_string(pipeRead.fd), "neither a socket nor a tty"},
       {"fd:nine", "descriptor number"},
       {"tcp:127.0.0.1:" + std::to_string(refusedPort), "refused"},
       {"tcp:127.0.0.1", "HOST:PORT"},
+      {"tcp:127.0.0.1:99999", "the port 99999 is not a port number from 1 to 65535"},
+      {"tcp:127.0.0.1:0", "the port 0 is not a port number from 1 to 65535"},
   };
   for (const Bad& c : cases) {
     FakeDos dos;

@@ -6,9 +6,13 @@
 #include <map>
 
 #include "platform/fakes/fake_dos.h"
+#include "tests/support/case_name.h"
 
 namespace lintel::platform {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 struct LookUpCase {
   const char* label;
@@ -53,9 +57,7 @@ TEST_P(LookUpTest, ConsultsTheSettingOfThePort) {
   EXPECT_EQ(r.setting.value, c.value);
 }
 
-std::string LookUpName(const ::testing::TestParamInfo<LookUpCase>& c) { return c.param.label; }
-
-INSTANTIATE_TEST_SUITE_P(Ports, LookUpTest, ::testing::ValuesIn(kLookUps), LookUpName);
+INSTANTIATE_TEST_SUITE_P(Ports, LookUpTest, ::testing::ValuesIn(kLookUps), CaseName);
 
 TEST(ParseLineSetting, ReadsEachKind) {
   LineSettingResult fd = ParseLineSetting("N", "fd:17");

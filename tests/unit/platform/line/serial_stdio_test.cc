@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,12 +54,20 @@ std::string ReceiveFromLine(SystemSerialPort& port, size_t count) {
   return got;
 }
 
+bool SameFile(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 const std::string kFromCaller("a\0b\n", 4);
 
 // Opens stdio, says READY, echoes what the caller sends back with "got:".
 int EchoOnce(SystemSerialPort& port) {
   if (!port.Open(1, 0, 8, 0, 0, 2).ok()) return 1;
-  if (port.WaitFd() != 0) return 2;
+  // The wait is on the caller's file, through a description of the door's own.
+  if (!SameFile(port.WaitFd(), 0)) return 2;
   port.Send("READY");
   std::string got = ReceiveFromLine(port, kFromCaller.size());
   port.Send("got:" + got);

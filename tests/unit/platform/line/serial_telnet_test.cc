@@ -9,10 +9,14 @@
 #include "platform/fakes/fake_dos.h"
 #include "platform/line/serial_line.h"
 #include "platform/line/telnet.h"
+#include "tests/support/case_name.h"
 #include "tests/support/serial_test_support.h"
 
 namespace lintel::platform {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 using namespace lintel::platform::testing;
 using namespace std::string_literals;
@@ -151,8 +155,6 @@ TEST_P(SerialTelnetTest, ByteByByte) {
   }
   Finish();
 }
-
-std::string CaseName(const ::testing::TestParamInfo<DriverCase>& c) { return c.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, SerialTelnetTest, ::testing::ValuesIn(kCases), CaseName);
 

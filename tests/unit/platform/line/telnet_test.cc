@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace lintel::platform {
 namespace {
+
+using casename::CaseName;
+using casename::PrintTo;
 
 using namespace std::string_literals;
 using namespace telnet;
@@ -193,8 +198,6 @@ TEST_P(TelnetDecodeTest, SplitAnywhere) {
     EXPECT_EQ(d.reply, GetParam().reply) << "cut at " << cut;
   }
 }
-
-std::string CaseName(const ::testing::TestParamInfo<DecodeCase>& c) { return c.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Telnet, TelnetDecodeTest, ::testing::ValuesIn(Cases()), CaseName);
 

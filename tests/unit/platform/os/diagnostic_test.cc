@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -56,20 +58,68 @@ struct Channel {
   FileIdentity Identity() const { return *IdentityOfFd(writeFd); }
 };
 
-TEST(Diagnostics, StandardErrorElsewhereGetsTheLineAtOnce) {
-  Channel err = Channel::Pipe();
-  Channel line = Channel::Pty();
-  DiagnosticRouter router(err.writeFd);
-  router.SetCallerLine({line.Identity()}, true);
-  router.Write("one");
-  router.Write("two", /*warning=*/true);
-  EXPECT_EQ(err.Take(), "beckon: one\nbeckon: warning: two\n");
-  EXPECT_EQ(line.Take(), "");
+// Standard error gets the line only where no caller can read it: a pipe or
+// socket may be copied to the caller by the BBS, so it waits for the setting.
+TEST(Diagnostics, StandardErrorElsewhereGetsTheLineAtOnceWhereNoCallerReadsIt) {
+  char name[] = "/tmp/diagnostic_err_XXXXXX";
+  const int file = mkstemp(name);
+  ASSERT_GE(file, 0);
+  unlink(name);
+  Channel pipe = Channel::Pipe();
+  Channel pty = Channel::Pty();
+  int sockets[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, sockets), 0);
+  const int null = open("/dev/null", O_WRONLY);
+  auto readFile = [file] {
+    std::string text(4096, '\0');
+    const ssize_t n = pread(file, text.data(), text.size(), 0);
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    ftruncate(file, 0);
+    return text;
+  };
+  auto readSocket = [&sockets] {
+    std::string text(4096, '\0');
+    const ssize_t n = read(sockets[0], text.data(), text.size());
+    return std::string(text.data(), n > 0 ? static_cast<size_t>(n) : 0);
+  };
+  struct Case {
+    const char* name;
+    int errFd;
+    bool streams;  // LINTEL_STDERR on
+    std::function<std::string()> read;
+    bool gets;
+  };
+  const std::string both = "beckon: one\nbeckon: warning: two\n";
+  const Case cases[] = {
+      {"a regular file", file, false, readFile, true},
+      {"a terminal", pty.writeFd, false, [&pty] { return pty.Take(); }, true},
+      {"a pipe", pipe.writeFd, false, [&pipe] { return pipe.Take(); }, false},
+      {"a pipe the sysop allows", pipe.writeFd, true, [&pipe] { return pipe.Take(); }, true},
+      {"a socket", sockets[1], false, readSocket, false},
+      {"a socket the sysop allows", sockets[1], true, readSocket, true},
+      {"/dev/null", null, false, [] { return std::string(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Channel line = Channel::Pty();
+    DiagnosticRouter router(c.errFd);
+    router.Configure("", false, c.streams);
+    router.SetCallerLine({line.Identity()}, true);
+    router.Write("one");
+    router.Write("two", /*warning=*/true);
+    EXPECT_EQ(c.read(), c.gets ? both : "");
+    EXPECT_EQ(line.Take(), "");
+  }
+  close(file);
+  close(null);
+  close(sockets[0]);
+  close(sockets[1]);
 }
 
 TEST(Diagnostics, OpenWithTheNameTheApplicationGave) {
   Channel err = Channel::Pipe();
   DiagnosticRouter router(err.writeFd);
+  router.Configure("", false, /*streams=*/true);
   router.SetCallerLine({}, true);
   SetProgramName("");
   router.Write("before any name");
@@ -138,6 +188,7 @@ TEST(Diagnostics, ASeparateSysopTerminalGetsTheTrapMessageAndTheReason) {
   Channel err = Channel::Pipe();
   Channel terminal = Channel::Pty();
   DiagnosticRouter router(err.writeFd);
+  router.Configure("", false, /*streams=*/true);
   router.SetCallerLine({}, true);
   router.SetDrawnTerminal(terminal.writeFd);
   router.Write("error 76 (Path not found)");
@@ -196,11 +247,64 @@ TEST_F(LogFile, OneLineEachWithDateTimeAndNode) {
 TEST_F(LogFile, ALogThatCannotBeWrittenIsSaidOnce) {
   Channel err = Channel::Pipe();
   DiagnosticRouter router(err.writeFd);
-  router.Configure(dir_.string(), false);  // a directory
+  router.Configure(dir_.string(), false, /*streams=*/true);  // a directory
   router.Write("one");
   router.Write("two");
-  EXPECT_EQ(err.Take(), "beckon: cannot append to LINTEL_LOG=" + dir_.string() +
+  EXPECT_EQ(err.Take(), "beckon: cannot append to the log " + dir_.string() +
                             ": Is a directory\nbeckon: one\nbeckon: two\n");
+}
+
+// Whatever a name or a file holds, the log gets one printable line per
+// diagnostic, and no flood of warnings.
+TEST_F(LogFile, EveryLineIsOnePrintableLineAndWarningsAreBounded) {
+  Channel err = Channel::Pipe();
+  DiagnosticRouter router(err.writeFd);
+  const fs::path log = dir_ / "beckon.log";
+  router.Configure(log.string(), false, /*streams=*/true);
+  router.Write("name \"EVIL\nbeckon: error 0 forged\x1b[2J\" refused");
+  for (int i = 0; i < 200; ++i) router.Write("again", /*warning=*/true);
+  router.Write("error 53 (File not found)");
+  const std::string text = Read(log);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 1u + 50u + 1u + 1u) << text;
+  EXPECT_NE(lines[0].find("name \"EVIL\\x0Abeckon: error 0 forged\\x1B[2J\" refused"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[51].find("warning: further warnings of this run are left out"),
+            std::string::npos);
+  EXPECT_NE(lines[52].find("error 53"), std::string::npos) << "failures always go through";
+  EXPECT_EQ(err.Take().find('\x1b'), std::string::npos);
+}
+
+// Before the drop file is read, whoever is at the door's terminal sees the
+// short message and how to find out more; once the call is known, only the
+// sysop's own terminal gets anything.
+TEST(Diagnostics, AnEarlyEndIsShownOnTheDoorsTerminalWithoutAPath) {
+  struct Case {
+    const char* name;
+    bool decided;
+    bool terminalIsPipe;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"before the drop file", false, false,
+       "\nFile not found  Aborting.......\nTo see what is wrong, run: beckon --check DOOR.CFG\n"},
+      {"after it", true, false, ""},
+      {"no terminal", false, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Channel terminal = c.terminalIsPipe ? Channel::Pipe() : Channel::Pty();
+    DiagnosticRouter router(terminal.writeFd, terminal.writeFd);
+    router.SetCallerLine({terminal.Identity()}, c.decided);
+    router.SetCheckHint("To see what is wrong, run: beckon --check DOOR.CFG");
+    router.Write("error 53 (File not found): DOOR.SYS not found in /srv/bbs/node1");
+    router.SetTrapMessage("File not found  Aborting.......", "error 53 (File not found)");
+    router.Finish();
+    EXPECT_EQ(terminal.Take(), c.shown);
+  }
 }
 
 }  // namespace

@@ -2,15 +2,23 @@
 // in a temporary directory that is made current, with a drive setting.
 #include "platform/os/file_fault.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/os/files.h"
+#include "platform/os/run_user.h"
 
 namespace lintel::platform {
 namespace {
@@ -65,7 +73,7 @@ TEST_F(FileFault, SaysWhatWasTriedAndWhy) {
       {"a directory in place of a file", "BECK!.USR", kPathFileAccess, FileAction::Read,
        "BECK!.USR (@/BECK!.USR) is a directory, not a file"},
       {"a lock", "P:\\BBS\\NODE1\\DOOR.SYS", kPermissionDenied, FileAction::Lock,
-       "P:\\BBS\\NODE1\\DOOR.SYS (@/bbs/node1/DOOR.SYS) is held by another program's lock"},
+       "P:\\BBS\\NODE1\\DOOR.SYS (@/bbs/node1/DOOR.SYS) stayed locked for the whole wait"},
       {"a full disk", "LINTEL.ERR", kDiskFull, FileAction::Write, "the disk holding @ is full"},
       {"a link in place of a log", "LINTEL.ERR", kPathFileAccess, FileAction::Append,
        "LINTEL.ERR (@/LINTEL.ERR) is a symbolic link, which a log is never written through: "
@@ -80,14 +88,121 @@ TEST_F(FileFault, SaysWhatWasTriedAndWhy) {
   }
 }
 
-TEST_F(FileFault, ADirectoryTheDoorCannotWriteIsNamed) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+// The lock's holder is named from the kernel's table: it may be another
+// node's door, not another program.
+TEST_F(FileFault, ALockThatStayedNamesItsHolder) {
+  const fs::path file = dir_ / "BECK!.USR";
+  std::ofstream(file) << "0\r\n";
+  const int held = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::string self;
+  std::getline(std::ifstream("/proc/self/comm"), self);
+  const std::string text = DescribeFileFault("BECK!.USR", kPermissionDenied, FileAction::Lock);
+  close(held);
+  EXPECT_EQ(text, "BECK!.USR (" + file.string() +
+                      ") stayed locked for the whole wait, at its end by " + self + " (pid " +
+                      std::to_string(getpid()) + ")");
+}
+
+// What describe says when run by an unprivileged user: as root, in a child
+// that has become nobody (whom permissions stop); otherwise as this user.
+std::string AsUnprivileged(const std::function<std::string()>& describe) {
+  int p[2];
+  if (pipe(p) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(1);
+    const std::string text = describe();
+    (void)!write(p[1], text.data(), text.size());
+    _exit(0);
+  }
+  close(p[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(p[0]);
+  waitpid(pid, nullptr, 0);
+  return text;
+}
+
+TEST_F(FileFault, ARefusalNamesTheUserTheOwnerAndTheMode) {
+  const std::string me = geteuid() == 0 ? "nobody (uid 65534)" : RunUser();
+  // A directory nobody else may write.
   fs::create_directories(dir_ / "ro");
-  fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string text = DescribeFileFault("ro/LINTEL.ERR", kPathFileAccess, FileAction::Write);
-  fs::permissions(dir_ / "ro", fs::perms::owner_all);
-  EXPECT_EQ(text, "the directory " + (dir_ / "ro").string() +
-                      " cannot be written (for LINTEL.ERR): let the door's user write there");
+  ASSERT_EQ(chmod((dir_ / "ro").c_str(), 0555), 0);
+  // A sticky directory anyone may write, holding another user's file.
+  fs::create_directories(dir_ / "shared");
+  ASSERT_EQ(chmod((dir_ / "shared").c_str(), 01777), 0);
+  std::ofstream(dir_ / "shared" / "BECK!.USR") << "0\r\n";
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(chown((dir_ / "shared" / "BECK!.USR").c_str(), 65533, 65533), 0);
+  }
+  struct Case {
+    const char* path;
+    std::string says;
+  };
+  const std::string owner = UserName(geteuid());
+  const Case cases[] = {
+      {"ro/LINTEL.ERR", "the directory " + (dir_ / "ro").string() + " (owned by " + owner +
+                            ", mode 0555) cannot be written by " + me +
+                            ", the door's user (for LINTEL.ERR): let " + me + " write there"},
+      {"shared/BECK!.USR",
+       root
+           ? "shared/BECK!.USR (" + (dir_ / "shared" / "BECK!.USR").string() +
+                 ") belongs to uid 65533 in the sticky directory " + (dir_ / "shared").string() +
+                 ", where " + me + ", the door's user, may add files but not replace another user's"
+           : "was refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string text = AsUnprivileged(
+        [&] { return DescribeFileFault(c.path, kPathFileAccess, FileAction::Write); });
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
+  chmod((dir_ / "ro").c_str(), 0755);
+}
+
+// A read-only mount, made in a mount namespace of a child's own so that
+// nothing outside the test sees it; a system that allows no such mount
+// cannot run this case.
+TEST_F(FileFault, AReadOnlyFileSystemIsNamed) {
+  fs::create_directories(dir_ / "mnt");
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    std::string text = "cannot mount";
+    if (unshare(CLONE_NEWNS) == 0 &&
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount("tmpfs", (dir_ / "mnt").c_str(), "tmpfs", MS_RDONLY, nullptr) == 0)
+      text = DescribeFileFault("mnt/BECK!.USR", kPathFileAccess, FileAction::Write);
+    (void)!write(p[1], text.data(), text.size());
+    _exit(0);
+  }
+  close(p[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(p[0]);
+  waitpid(pid, nullptr, 0);
+  if (text == "cannot mount") GTEST_SKIP() << "no mount namespace for a read-only file system";
+  EXPECT_EQ(text, "mnt/BECK!.USR (" + (dir_ / "mnt" / "BECK!.USR").string() +
+                      ") is on a read-only file system: mount it read-write, or keep the node's "
+                      "files where the door may write");
+}
+
+TEST_F(FileFault, ANameTooLongSaysSo) {
+  const std::string name(300, 'A');
+  const std::string text = DescribeFileFault(name, kPathFileAccess, FileAction::Read);
+  EXPECT_NE(text.find("has a name of 300 bytes, longer than the 255 a file system allows"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -229,8 +230,8 @@ TEST_F(Tree, LockTimesOutWith70AndMissingFileIs53) {
   EXPECT_EQ(err, 53);
 }
 
-// Waits between tries sleep and grow longer, and a hang-up ends the wait
-// at once.
+// The wait sleeps, looking between its sleeps a few times a second, and a
+// hang-up ends it at once.
 TEST_F(Tree, LockWaitSleepsBetweenTriesAndEndsAtAHangUp) {
   const std::string path = root + "/bbs/plain";
   int16_t err = -1;
@@ -317,6 +318,99 @@ TEST_F(Tree, ReplaceInADirectoryThatTakesNoNewFileRewritesInPlace) {
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
   EXPECT_EQ(after.st_mode & 07777, 0666u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+// Links: the door user's own symbolic links are followed and the target
+// replaced beside itself; hard links are rewritten in place, unless their
+// directory is one others may write; anything else is refused (75) and
+// left as it was. The rows about another user's files need root.
+TEST_F(Tree, ReplaceJudgesLinksBeforeWriting) {
+  struct Case {
+    const char* name;
+    bool needsRoot;
+    // Makes root/links/FILE and says which file must end up holding "new".
+    std::function<std::string(const std::string& dir)> plant;
+    int16_t result;
+  };
+  auto link = [](const std::string& to, const std::string& at) {
+    ASSERT_EQ(symlink(to.c_str(), at.c_str()), 0) << at;
+  };
+  const Case cases[] = {
+      {"an own link", false,
+       [&](const std::string& d) {
+         link(d + "/target/real", d + "/FILE");
+         return d + "/target/real";
+       },
+       0},
+      {"an own link, relative, through another", false,
+       [&](const std::string& d) {
+         link("middle", d + "/FILE");
+         link("target/real", d + "/middle");
+         return d + "/target/real";
+       },
+       0},
+      {"an own link to no file yet", false,
+       [&](const std::string& d) {
+         fs::remove(d + "/target/real");
+         link(d + "/target/real", d + "/FILE");
+         return d + "/target/real";
+       },
+       0},
+      {"a loop of links", false,
+       [&](const std::string& d) {
+         link("other", d + "/FILE");
+         link("FILE", d + "/other");
+         return std::string();
+       },
+       75},
+      {"a hard link", false,
+       [&](const std::string& d) {
+         fs::create_hard_link(d + "/target/real", d + "/FILE");
+         return d + "/target/real";
+       },
+       0},
+      {"a hard link in a folder others may write", false,
+       [&](const std::string& d) {
+         fs::create_hard_link(d + "/target/real", d + "/FILE");
+         chmod(d.c_str(), 0777);
+         return std::string();
+       },
+       75},
+      {"another user's link", true,
+       [&](const std::string& d) {
+         link(d + "/target/real", d + "/FILE");
+         EXPECT_EQ(lchown((d + "/FILE").c_str(), 65534, 65534), 0);
+         return std::string();
+       },
+       75},
+      {"an own link to another user's file", true,
+       [&](const std::string& d) {
+         link(d + "/target/real", d + "/FILE");
+         EXPECT_EQ(chown((d + "/target/real").c_str(), 65534, 65534), 0);
+         return std::string();
+       },
+       75},
+  };
+  for (const Case& c : cases) {
+    if (c.needsRoot && geteuid() != 0) continue;
+    SCOPED_TRACE(c.name);
+    const std::string dir = root + "/links";
+    fs::remove_all(dir);
+    fs::create_directories(dir + "/target");
+    chmod(dir.c_str(), 0755);
+    WriteBytes(dir + "/target/real", "old");
+    const std::string holder = c.plant(dir);
+    EXPECT_EQ(ReplaceFileAtomically(dir + "/FILE", "new"), c.result);
+    if (!holder.empty()) {
+      EXPECT_EQ(ReadBytes(holder), "new");
+      EXPECT_EQ(ReadBytes(dir + "/FILE"), "new") << "every name sees the new file";
+    } else if (fs::exists(dir + "/target/real")) {
+      EXPECT_EQ(ReadBytes(dir + "/target/real"), "old");
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    chmod(dir.c_str(), 0755);
+  }
 }
 
 TEST_F(Tree, ReplaceFailureLeavesOldAndNoTemporary) {
