@@ -373,6 +373,10 @@ class Run:
             seen, name, screen = self.plea(c, key, count, "Sam")
             self.check(seen and name.lower() == "sam sysop",
                        "%s: the plea counts %d" % (what, count), screen)
+            if key == "BKS":
+                wide = self.node_listening_everywhere()
+                self.check(wide != [], "socket: ENiGMA½'s port for the door listens on every "
+                           "interface (%s), as the README warns" % " ".join(wide))
             self.only_plea(c, what)
             self.check(self.back(c), "%s: ENTER goes back to the doors menu" % what, c.text())
             c.keep(a.transcripts, key.lower())
@@ -384,7 +388,61 @@ class Run:
                    "BECK!.USR holds Sam 6 and Joe 2", repr(usr))
         err = self.lintel_err()
         self.check(err == "", "LINTEL.ERR is empty", err)
+        self.warnings()
         return 1 if self.failed else 0
+
+    def node_listening_everywhere(self):
+        out = subprocess.run(["ss", "-ltnpH"], capture_output=True, text=True).stdout
+        return [line.split()[3] for line in out.splitlines()
+                if '"node"' in line and re.match(r"(\*|0\.0\.0\.0|\[::\]):", line.split()[3])]
+
+    def door_run_ends(self, c, key):
+        """Runs the door and returns what came until the doors menu was back."""
+        c.pump(1.5)
+        if "smash your keyboard" in c.text():
+            c.send("\r")
+            c.wait(lambda s: "smash your keyboard" not in s and "...cmd:" in s)
+        start = len(c.raw)
+        c.send(key + "\r")
+        back = c.wait(lambda s: b"Doors Menu" in bytes(c.raw[start:]) and "...cmd:" in s,
+                      seconds=30)
+        return back, bytes(c.raw[start:])
+
+    # What the README warns of: a node without its configuration, and a door
+    # folder the BBS's user cannot write.
+    def warnings(self):
+        a = self.args
+        cfg = os.path.join(a.door, "DOOR1.CFG")
+        os.rename(cfg, cfg + ".off")
+        try:
+            c, _ = self.login("sam", "samsysop", "secret99")
+            back, seen = self.door_run_ends(c, "BK")
+            self.check(back and b"Loading" not in seen,
+                       "no DOOR1.CFG: a cleared screen and back to the doors menu")
+            self.check(re.search(r"ERROR # +53 ", self.lintel_err()) is not None,
+                       "no DOOR1.CFG: error 53 in LINTEL.ERR", self.lintel_err())
+            self.clean(c, "no DOOR1.CFG")
+            c.keep(a.transcripts, "nocfg")
+            c.hang_up()
+        finally:
+            os.rename(cfg + ".off", cfg)
+        time.sleep(1)
+        before = (self.usr(), self.lintel_err())
+        owner = os.stat(a.door)
+        subprocess.run(["chown", "-R", "root:root", a.door], check=True)
+        try:
+            c, _ = self.login("sam", "samsysop", "secret99")
+            back, seen = self.door_run_ends(c, "BK")
+            self.check(back and b"Loading" in seen and b"you have played" not in seen,
+                       "door folder owned by root: the loading line, then back to the menu")
+            self.check((self.usr(), self.lintel_err()) == before,
+                       "door folder owned by root: nothing counted, nothing in LINTEL.ERR")
+            self.clean(c, "door folder owned by root")
+            c.keep(a.transcripts, "rootowned")
+            c.hang_up()
+        finally:
+            subprocess.run(["chown", "-R", "%d:%d" % (owner.st_uid, owner.st_gid), a.door],
+                           check=True)
 
 
 if __name__ == "__main__":

@@ -92,7 +92,7 @@ if [ ! -d "$modules" ]; then
     tar -x -C "$pkgs/telnet-socket/node_modules/buffers"
   (cd "$pkgs/telnet-socket" &&
     npm pkg set dependencies.buffers=0.1.1 'bundleDependencies[0]=buffers' &&
-    npm pack --pack-destination "$pkgs" >/dev/null)
+    npm pack --silent --pack-destination "$pkgs" >/dev/null 2>&1)
   (cd "$bbs" &&
     npm pkg delete scripts.prepare &&
     npm pkg set "dependencies.telnet-socket=file:$pkgs/telnet-socket-0.2.4.tgz" \
