@@ -222,15 +222,18 @@ class Run:
         c.send("D\r")
         return c, c.wait_for("Doors Menu", "...cmd:")
 
-    def plea(self, c, key, count, who):
-        """Runs the door from the doors menu: its plea with this count."""
-        # ENiGMA½ tells the callers on other nodes of a new logon in a
-        # pop-up that takes a key; it is dismissed before the door's key.
+    def dismiss_popup(self, c):
+        """ENiGMA½ tells the callers on other nodes of a new logon in a
+        pop-up that takes a key; it is dismissed before the door's key."""
         c.pump(1.5)
         if "smash your keyboard" in c.text():
             c.send("\r")
             c.wait(lambda s: "smash your keyboard" not in s and "...cmd:" in s)
             c.pump(1)
+
+    def plea(self, c, key, count):
+        """Runs the door from the doors menu: its plea with this count."""
+        self.dismiss_popup(c)
         c.send(key + "\r")
         want = "this door %d time(s) so far." % count
         seen = c.wait(lambda s: want in s and "you have played" in s, seconds=30)
@@ -290,7 +293,7 @@ class Run:
         for count in (1, 2):
             c, ok = self.login("sam", "samsysop", "secret99")
             self.check(ok, "run %d: Sam reaches the doors menu" % count)
-            seen, name, screen = self.plea(c, "BK", count, "Sam")
+            seen, name, screen = self.plea(c, "BK", count)
             self.check(seen, "run %d: the plea counts %d" % (count, count), screen)
             self.check(name.lower() == "sam sysop", "run %d: the plea names Sam Sysop" % count, name)
             self.clean(c, "run %d at the plea" % count)
@@ -307,7 +310,7 @@ class Run:
 
         # A hang-up in the door.
         c, ok = self.login("sam", "samsysop", "secret99")
-        seen, _, screen = self.plea(c, "BK", 3, "Sam")
+        seen, _, screen = self.plea(c, "BK", 3)
         self.check(seen, "hang-up run: the plea counts 3", screen)
         c.keep(a.transcripts, "hangup")
         c.hang_up()
@@ -331,8 +334,8 @@ class Run:
         c1, ok1 = self.login("sam", "samsysop", "secret99")
         c2, ok2 = self.login("joe", "joecaller", "secret98")
         self.check(ok1 and ok2, "two nodes: both at the doors menu")
-        s1, n1, screen1 = self.plea(c1, "BK", 4, "Sam")
-        s2, n2, screen2 = self.plea(c2, "BK", 1, "Joe")
+        s1, n1, screen1 = self.plea(c1, "BK", 4)
+        s2, n2, screen2 = self.plea(c2, "BK", 1)
         drops = [os.path.exists(os.path.join(a.drop, "node%d" % n, "DOOR.SYS")) for n in (1, 2)]
         self.check(s1 and n1.lower() == "sam sysop", "two nodes: node 1 shows Sam's plea, count 4",
                    screen1)
@@ -353,7 +356,7 @@ class Run:
         c, ok = self.login("joe-utf8", "joecaller", "secret98", term="xterm", charset="utf-8")
         self.check(ok, "UTF-8: Joe reaches the doors menu")
         start = len(c.raw)
-        seen, _, screen = self.plea(c, "BK", 2, "Joe")
+        seen, _, screen = self.plea(c, "BK", 2)
         self.check(seen, "UTF-8: the plea counts 2", screen)
         door_bytes = bytes(c.raw[start:])
         self.check(c.bad_bytes == 0 and any(b >= 0x80 for b in door_bytes),
@@ -370,7 +373,7 @@ class Run:
         # The DOOR32.SYS and the socket entries.
         for key, count, what in (("BK32", 5, "DOOR32.SYS"), ("BKS", 6, "socket")):
             c, ok = self.login("sam", "samsysop", "secret99")
-            seen, name, screen = self.plea(c, key, count, "Sam")
+            seen, name, screen = self.plea(c, key, count)
             self.check(seen and name.lower() == "sam sysop",
                        "%s: the plea counts %d" % (what, count), screen)
             if key == "BKS":
@@ -398,10 +401,7 @@ class Run:
 
     def door_run_ends(self, c, key):
         """Runs the door and returns what came until the doors menu was back."""
-        c.pump(1.5)
-        if "smash your keyboard" in c.text():
-            c.send("\r")
-            c.wait(lambda s: "smash your keyboard" not in s and "...cmd:" in s)
+        self.dismiss_popup(c)
         start = len(c.raw)
         c.send(key + "\r")
         back = c.wait(lambda s: b"Doors Menu" in bytes(c.raw[start:]) and "...cmd:" in s,

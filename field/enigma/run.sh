@@ -40,14 +40,15 @@ door="$home/doors/beckon"
 say() { printf '== %s\n' "$*"; }
 gitdir() { if [ -d "$1/.git" ]; then echo "$1/.git"; else echo "$1"; fi; }
 
-# 1. What the kit needs of the machine: Node.js and npm to run ENiGMA½,
-# libvips-dev for its image package, pyte for the callers' screens.
+# 1. What the kit needs of the machine: Node.js and npm to run ENiGMA½
+# (its package asks for Node.js 22; it was checked on 20.20.2, which npm
+# only warns of), libvips-dev for its image package, pyte for the callers'
+# screens, ss and pgrep for the checks.
 say "packages"
-for cmd in node npm git; do
-  command -v "$cmd" >/dev/null || { echo "$cmd is missing" >&2; exit 1; }
-done
 missing=""
-for pkg in libvips-dev python3-pyte build-essential; do
+command -v node >/dev/null || missing="$missing nodejs"
+command -v npm >/dev/null || missing="$missing npm"
+for pkg in git libvips-dev python3-pyte build-essential iproute2 procps; do
   dpkg -s "$pkg" >/dev/null 2>&1 || missing="$missing $pkg"
 done
 if [ -n "$missing" ]; then
