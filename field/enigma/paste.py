@@ -10,7 +10,10 @@ installed program.
   paste.py menu doors.hjson MENU_FILE HOME PROGRAM
       pastes part 1 of doors.hjson (the menu entries) at the top of the
       menus: { } block of MENU_FILE, and part 2 (the keys) at the top of
-      doorsMainMenu's submit: [ ] list."""
+      doorsMainMenu's submit: [ ] list.
+  paste.py oneline MENU_FILE
+      writes the first pasted key entry of MENU_FILE on one line, as the
+      README warns not to."""
 import re
 import sys
 
@@ -65,10 +68,21 @@ def menu(doors, menu_file, home, program):
     open(menu_file, "w", encoding="utf-8").write(target)
 
 
+def oneline(menu_file):
+    text = open(menu_file, encoding="utf-8").read()
+    entry = re.compile(r"\{\n\s*(value: \{ command: \"BK\" \})\n\s*(action: \S+)\n\s*\}")
+    text, n = entry.subn(r"{ \1, \2 }", text, count=1)
+    if n != 1:
+        raise SystemExit("no key entry for BK in " + menu_file)
+    open(menu_file, "w", encoding="utf-8").write(text)
+
+
 if __name__ == "__main__":
     if sys.argv[1:2] == ["install"] and len(sys.argv) == 6:
         install(*sys.argv[2:])
     elif sys.argv[1:2] == ["menu"] and len(sys.argv) == 6:
         menu(*sys.argv[2:])
+    elif sys.argv[1:2] == ["oneline"] and len(sys.argv) == 3:
+        oneline(sys.argv[2])
     else:
         raise SystemExit(__doc__)

@@ -131,9 +131,22 @@ sed -i "1s#/home/enigma#$home#" "$door"/*.CFG
   "$bbs"/config/menus/*-doors.hjson "$home" "$FIELD_DIR/bin/beckon"
 chown -R "$BBS_USER:$BBS_USER" "$bbs"
 
-# 6. ENiGMA½ as its own user, in a process group of its own.
-say "starting ENiGMA½"
+# 6. ENiGMA½ as its own user, in a process group of its own; first once
+# with a key entry on one line, which the README warns stops it.
 cd "$bbs"
+menu_file="$(ls config/menus/*-doors.hjson)"
+cp "$menu_file" "$FIELD_DIR/doors-menu.hjson"
+/usr/bin/python3 "$kit/paste.py" oneline "$menu_file"
+timeout 60 runuser -u "$BBS_USER" -- node main.js >"$FIELD_DIR/oneline.out" 2>&1 || true
+cp "$FIELD_DIR/doors-menu.hjson" "$menu_file"
+if grep -q "Found '{' where a key name was expected" "$FIELD_DIR/oneline.out" &&
+  ! grep -q "System started" "$FIELD_DIR/oneline.out"; then
+  echo "ok    a key entry on one line: ENiGMA½ does not start"
+else
+  echo "FAIL  a key entry on one line: ENiGMA½ started or failed otherwise"
+  oneline_failed=1
+fi
+say "starting ENiGMA½"
 setsid runuser -u "$BBS_USER" -- env BECKON="$FIELD_DIR/bin/beckon" node main.js \
   >"$FIELD_DIR/enigma.out" 2>&1 &
 echo $! >"$FIELD_DIR/enigma.pid"
@@ -157,5 +170,6 @@ status=0
 /usr/bin/python3 "$kit/callers.py" --port "$ENIGMA_PORT" --door "$door" \
   --drop "$bbs/drop" --transcripts "$FIELD_DIR/transcripts" --log "$bbs/logs" \
   --program "$FIELD_DIR/bin/beckon" || status=$?
+[ -z "${oneline_failed:-}" ] || status=1
 say "ENiGMA½ $commit, $(node --version), door $("$FIELD_DIR/bin/beckon" --version | head -1)"
 exit $status
