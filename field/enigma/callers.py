@@ -440,6 +440,22 @@ class Run:
             self.clean(c, "door folder owned by root")
             c.keep(a.transcripts, "rootowned")
             c.hang_up()
+            # The README's way to record it without a system log: LINTEL_LOG
+            # in the entry's env; ENiGMA½ picks the changed menu file up.
+            log = os.path.join(a.log, "beckon.log")
+            menu = open(a.menu, encoding="utf-8").read()
+            with open(a.menu, "w", encoding="utf-8") as f:
+                f.write(menu.replace("        io: stdio\n", "        io: stdio\n"
+                                     '        env: { LINTEL_LOG: "%s" }\n' % log, 1))
+            time.sleep(5)
+            c, _ = self.login("sam", "samsysop", "secret99")
+            back, _ = self.door_run_ends(c, "BK")
+            logged = open(log, encoding="utf-8").read() if os.path.exists(log) else ""
+            self.check(back and re.search(r"node 1: error 75 .*BECK!\.USR", logged) is not None,
+                       "door folder owned by root: LINTEL_LOG in env records error 75", logged)
+            c.hang_up()
+            with open(a.menu, "w", encoding="utf-8") as f:
+                f.write(menu)
         finally:
             subprocess.run(["chown", "-R", "%d:%d" % (owner.st_uid, owner.st_gid), a.door],
                            check=True)
@@ -453,4 +469,5 @@ if __name__ == "__main__":
     p.add_argument("--transcripts", required=True)
     p.add_argument("--log", required=True)
     p.add_argument("--program", required=True)
+    p.add_argument("--menu", required=True)
     sys.exit(Run(p.parse_args()).main())

@@ -169,7 +169,7 @@ say "callers"
 status=0
 /usr/bin/python3 "$kit/callers.py" --port "$ENIGMA_PORT" --door "$door" \
   --drop "$bbs/drop" --transcripts "$FIELD_DIR/transcripts" --log "$bbs/logs" \
-  --program "$FIELD_DIR/bin/beckon" || status=$?
+  --program "$FIELD_DIR/bin/beckon" --menu "$bbs/$menu_file" || status=$?
 [ -z "${oneline_failed:-}" ] || status=1
 say "ENiGMA½ $commit, $(node --version), door $("$FIELD_DIR/bin/beckon" --version | head -1)"
 exit $status
