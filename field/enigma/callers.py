@@ -289,6 +289,17 @@ class Run:
         joe.hang_up()
         time.sleep(1)
 
+        # maxConnections, as the README sets it, holds ENiGMA½ to nodes 1-4.
+        callers = [self.call("busy%d" % n) for n in range(1, 5)]
+        for c in callers:
+            c.wait_for("log off")
+        fifth = self.call("busy5")
+        self.check(fifth.wait_for("All nodes are busy"), "a fifth caller: all nodes are busy",
+                   fifth.text())
+        for c in callers + [fifth]:
+            c.hang_up()
+        time.sleep(2)
+
         # Counts 1 and 2, ENTER back to the doors menu each time.
         for count in (1, 2):
             c, ok = self.login("sam", "samsysop", "secret99")

@@ -106,7 +106,8 @@ else
 fi
 
 # 4. ENiGMA½'s own configuration: oputil's questions answered, then the
-# telnet server moved to 127.0.0.1 (the only server enabled by default).
+# telnet server moved to 127.0.0.1 (the only server enabled by default)
+# and the connections held to the four nodes the README's set-up serves.
 say "configuring with oputil on 127.0.0.1:$ENIGMA_PORT"
 /usr/bin/python3 "$kit/config_new.py" "$bbs" "Field Test BBS" >"$FIELD_DIR/oputil.log"
 (cd "$bbs" && node -e '
@@ -115,6 +116,7 @@ say "configuring with oputil on 127.0.0.1:$ENIGMA_PORT"
   const c = hjson.rt.parse(fs.readFileSync(path, "utf8"));
   c.loginServers.telnet.address = "127.0.0.1";
   c.loginServers.telnet.port = Number(process.argv[1]);
+  c.general.maxConnections = 4;
   fs.writeFileSync(path, hjson.rt.stringify(c, { bracesSameLine: true, space: 4 }));
 ' "$ENIGMA_PORT")
 
