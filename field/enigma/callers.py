@@ -63,12 +63,20 @@ class Caller:
         self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
         self.decoder = codecs.getincrementaldecoder(charset)()
         self.screen = LenientScreen(80, 25)
-        self.screen.write_process_input = lambda s: self.sock.sendall(s.encode())
+        self.screen.write_process_input = lambda s: self._reply(s.encode())
         self.stream = pyte.Stream(self.screen)
         self.raw = bytearray()
         self.pending = b""
         self.closed = False
         self.bad_bytes = 0
+
+    def _reply(self, data):
+        # A caller the BBS has already hung up on (all nodes busy) keeps
+        # what it was sent.
+        try:
+            self.sock.sendall(data)
+        except OSError:
+            self.closed = True
 
     def _telnet(self, data):
         out = bytearray()
@@ -89,13 +97,13 @@ class Caller:
                 i += 2
             elif cmd in (DO, DONT, WILL, WONT):
                 if cmd == DO and opt in (TTYPE, NAWS):
-                    self.sock.sendall(bytes([IAC, WILL, opt]))
+                    self._reply(bytes([IAC, WILL, opt]))
                     if opt == NAWS:
-                        self.sock.sendall(bytes([IAC, SB, NAWS, 0, 80, 0, 25, IAC, SE]))
+                        self._reply(bytes([IAC, SB, NAWS, 0, 80, 0, 25, IAC, SE]))
                 elif cmd == DO:
-                    self.sock.sendall(bytes([IAC, WONT, opt]))
+                    self._reply(bytes([IAC, WONT, opt]))
                 elif cmd == WILL:
-                    self.sock.sendall(bytes([IAC, DO if opt in (ECHO, SGA) else DONT, opt]))
+                    self._reply(bytes([IAC, DO if opt in (ECHO, SGA) else DONT, opt]))
                 i += 3
             elif cmd == SB:
                 end = data.find(bytes([IAC, SE]), i)
@@ -103,7 +111,7 @@ class Caller:
                     self.pending = data[i:]
                     break
                 if data[i + 2 : i + 4] == bytes([TTYPE, 1]):
-                    self.sock.sendall(
+                    self._reply(
                         bytes([IAC, SB, TTYPE, 0]) + self.term.encode() + bytes([IAC, SE])
                     )
                 i = end + 2
@@ -403,7 +411,18 @@ class Run:
         err = self.lintel_err()
         self.check(err == "", "LINTEL.ERR is empty", err)
         self.warnings()
+        self.whole_streams()
         return 1 if self.failed else 0
+
+    def whole_streams(self):
+        """No diagnostic anywhere in what any caller received, not only on
+        the screens looked at."""
+        for path in sorted(glob.glob(os.path.join(self.args.transcripts, "*.raw"))):
+            charset = "utf-8" if "utf8" in path else "cp437"
+            text = open(path, "rb").read().decode(charset, errors="replace")
+            found = STRAY.search(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text))
+            self.check(found is None, "%s: no diagnostic in the whole stream"
+                       % os.path.basename(path), found.group(0) if found else "")
 
     def node_listening_everywhere(self):
         out = subprocess.run(["ss", "-ltnpH"], capture_output=True, text=True).stdout
