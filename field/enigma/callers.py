@@ -36,6 +36,9 @@ PLEA_TEXTS = [
     r"Press <ENTER> to Continue",
 ]
 STRAY = re.compile(r"beckon:|lintel:|LINTEL\.ERR|error|warning|not found|\bline \d", re.I)
+# What a call that ends before the door knows whose terminal it is on may
+# show there: the trap's short message and the --check line, with no path.
+EARLY_END = re.compile(r"File not found  Aborting\.+|To see what is wrong, run: beckon --check [^/\r\n]*")
 
 
 class LenientScreen(pyte.Screen):
@@ -420,7 +423,8 @@ class Run:
         for path in sorted(glob.glob(os.path.join(self.args.transcripts, "*.raw"))):
             charset = "utf-8" if "utf8" in path else "cp437"
             text = open(path, "rb").read().decode(charset, errors="replace")
-            found = STRAY.search(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text))
+            plain = EARLY_END.sub("", re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text))
+            found = STRAY.search(plain)
             self.check(found is None, "%s: no diagnostic in the whole stream"
                        % os.path.basename(path), found.group(0) if found else "")
 
@@ -449,6 +453,11 @@ class Run:
             back, seen = self.door_run_ends(c, "BK")
             self.check(back and b"Loading" not in seen,
                        "no DOOR1.CFG: a cleared screen and back to the doors menu")
+            early = seen.decode("cp437", errors="replace")
+            self.check("File not found  Aborting" in early and
+                       "To see what is wrong, run: beckon --check DOOR1.CFG" in early,
+                       "no DOOR1.CFG: the short message and the --check line, no path",
+                       early[-300:])
             self.check(re.search(r"ERROR # +53 ", self.lintel_err()) is not None,
                        "no DOOR1.CFG: error 53 in LINTEL.ERR", self.lintel_err())
             self.clean(c, "no DOOR1.CFG")

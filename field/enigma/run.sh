@@ -1,36 +1,23 @@
 #!/bin/bash
-# Field kit for ENiGMA½: lays ENiGMA½ out in FIELD_DIR from a snapshot of
-# its public repository, installs its npm packages, configures it on
-# 127.0.0.1 with its own tools, installs the door as
-# examples/bbs/enigma/README.md says and plays scripted telnet callers
-# through it (callers.py). Not part of the test suite.
+# Field kit for ENiGMA½: lays ENiGMA½ out in FIELD_DIR from an installed
+# ENiGMA½ tree, configures it on 127.0.0.1 with its own tools, installs the
+# door as examples/bbs/enigma/README.md says and plays scripted telnet
+# callers through it (callers.py). Not part of the test suite.
 #
 # Settings (environment), besides BECKON and FIELD_DIR (see field/README.md):
-#   ENIGMA_GIT            git dir of an enigma-bbs snapshot
-#                         (default /work/.mirror/NuSkooler+enigma-bbs/repo)
-#   ENIGMA_COMMIT         the commit laid out (default 2d489bd)
-#   TELNET_SOCKET_GIT     git dir of a telnet-socket snapshot
-#   TELNET_SOCKET_COMMIT  its commit that is version 0.2.4 (default 40119b8)
-#   NODE_BUFFERS_GIT      git dir of a node-buffers snapshot
-#   NODE_BUFFERS_COMMIT   the commit ENiGMA½'s lock names (default cd08555)
+#   ENIGMA_TREE           an ENiGMA½ tree with its npm packages installed, as
+#                         its own install instructions leave it (package.json
+#                         and node_modules/); the kit copies it and builds
+#                         nothing of it
 #   ENIGMA_PORT           ENiGMA½'s telnet port on 127.0.0.1 (default 8823)
 #   ENIGMA_KEEP           1: leave ENiGMA½ running after the callers, to call
 #                         it by hand; stop it with kill -- -$(cat FIELD_DIR/enigma.pid)
-#
-# ENiGMA½'s lock pins telnet-socket 0.2.6 and fatfs-volume-driver 0.0.5; where
-# the npm registry lacks them, telnet-socket 0.2.4 is packed from its snapshot
-# with node-buffers bundled, and fatfs-volume-driver 0.0.4 is used.
 set -euo pipefail
 
 kit="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$kit/../.." && pwd)"
 FIELD_DIR="${FIELD_DIR:-/tmp/field-enigma}"
-ENIGMA_GIT="${ENIGMA_GIT:-/work/.mirror/NuSkooler+enigma-bbs/repo}"
-ENIGMA_COMMIT="${ENIGMA_COMMIT:-2d489bd}"
-TELNET_SOCKET_GIT="${TELNET_SOCKET_GIT:-/work/.mirror/NuSkooler+telnet-socket/repo}"
-TELNET_SOCKET_COMMIT="${TELNET_SOCKET_COMMIT:-40119b8}"
-NODE_BUFFERS_GIT="${NODE_BUFFERS_GIT:-/work/.mirror/NuSkooler+node-buffers/repo}"
-NODE_BUFFERS_COMMIT="${NODE_BUFFERS_COMMIT:-cd08555}"
+ENIGMA_TREE="${ENIGMA_TREE:-}"
 ENIGMA_PORT="${ENIGMA_PORT:-8823}"
 BBS_USER=enigma
 home="$FIELD_DIR/home/enigma"
@@ -38,17 +25,14 @@ bbs="$home/enigma-bbs"
 door="$home/doors/beckon"
 
 say() { printf '== %s\n' "$*"; }
-gitdir() { if [ -d "$1/.git" ]; then echo "$1/.git"; else echo "$1"; fi; }
 
-# 1. What the kit needs of the machine: Node.js and npm to run ENiGMA½
-# (its package asks for Node.js 22; it was checked on 20.20.2, which npm
-# only warns of), libvips-dev for its image package, pyte for the callers'
-# screens, ss and pgrep for the checks.
+# 1. What the kit needs of the machine: Node.js to run ENiGMA½ (its package
+# asks for Node.js 22; it was checked on 20.20.2), libvips for its image
+# package, pyte for the callers' screens, ss and pgrep for the checks.
 say "packages"
 missing=""
 command -v node >/dev/null || missing="$missing nodejs"
-command -v npm >/dev/null || missing="$missing npm"
-for pkg in git libvips-dev python3-pyte build-essential iproute2 procps; do
+for pkg in libvips42 python3-pyte iproute2 procps; do
   dpkg -s "$pkg" >/dev/null 2>&1 || missing="$missing $pkg"
 done
 if [ -n "$missing" ]; then
@@ -67,43 +51,22 @@ if [ -z "${BECKON:-}" ]; then
 fi
 [ -x "$BECKON" ] || { echo "BECKON=$BECKON is not a program" >&2; exit 1; }
 
-# 3. A fresh ENiGMA½ tree from the snapshot; its npm packages are kept
-# between runs of the same commit.
-say "ENiGMA½ $ENIGMA_COMMIT in $bbs"
-enigma_git="$(gitdir "$ENIGMA_GIT")"
-commit="$(git --git-dir="$enigma_git" rev-parse --short=7 "$ENIGMA_COMMIT")"
+# 3. A fresh copy of the installed ENiGMA½ tree.
+[ -f "$ENIGMA_TREE/package.json" ] && [ -d "$ENIGMA_TREE/node_modules" ] || {
+  echo "set ENIGMA_TREE to an ENiGMA½ tree with its npm packages installed" >&2
+  exit 1
+}
+version="$(cd "$ENIGMA_TREE" && node -p 'require("./package.json").version')"
+say "ENiGMA½ $version from $ENIGMA_TREE in $bbs"
 if [ -f "$FIELD_DIR/enigma.pid" ]; then
   kill -- "-$(cat "$FIELD_DIR/enigma.pid")" 2>/dev/null || true
   rm -f "$FIELD_DIR/enigma.pid"
 fi
 rm -rf "$FIELD_DIR/home" "$FIELD_DIR/transcripts"
-mkdir -p "$bbs" "$FIELD_DIR/bin" "$FIELD_DIR/cache" "$FIELD_DIR/transcripts"
-git --git-dir="$enigma_git" archive "$commit" | tar -x -C "$bbs"
+mkdir -p "$bbs" "$FIELD_DIR/bin" "$FIELD_DIR/transcripts"
+cp -a "$ENIGMA_TREE/." "$bbs/"
 id "$BBS_USER" >/dev/null 2>&1 ||
   useradd --system --home-dir /nonexistent --shell /usr/sbin/nologin "$BBS_USER"
-
-modules="$FIELD_DIR/cache/node_modules-$commit"
-if [ ! -d "$modules" ]; then
-  say "npm packages"
-  pkgs="$FIELD_DIR/cache/pkgs"
-  rm -rf "$pkgs" && mkdir -p "$pkgs/telnet-socket/node_modules/buffers"
-  git --git-dir="$(gitdir "$TELNET_SOCKET_GIT")" archive "$TELNET_SOCKET_COMMIT" |
-    tar -x -C "$pkgs/telnet-socket"
-  git --git-dir="$(gitdir "$NODE_BUFFERS_GIT")" archive "$NODE_BUFFERS_COMMIT" |
-    tar -x -C "$pkgs/telnet-socket/node_modules/buffers"
-  (cd "$pkgs/telnet-socket" &&
-    npm pkg set dependencies.buffers=0.1.1 'bundleDependencies[0]=buffers' &&
-    npm pack --silent --pack-destination "$pkgs" >/dev/null 2>&1)
-  (cd "$bbs" &&
-    npm pkg delete scripts.prepare &&
-    npm pkg set "dependencies.telnet-socket=file:$pkgs/telnet-socket-0.2.4.tgz" \
-      dependencies.fatfs-volume-driver=0.0.4 &&
-    npm_config_nodedir=/usr npm install --omit=dev --no-audit --no-fund \
-      >"$FIELD_DIR/npm.log" 2>&1) || { tail -20 "$FIELD_DIR/npm.log" >&2; exit 1; }
-  cp -a "$bbs/node_modules" "$modules"
-else
-  cp -al "$modules" "$bbs/node_modules"
-fi
 
 # 4. ENiGMA½'s own configuration: oputil's questions answered, then the
 # telnet server moved to 127.0.0.1 (the only server enabled by default)
@@ -173,5 +136,5 @@ status=0
   --drop "$bbs/drop" --transcripts "$FIELD_DIR/transcripts" --log "$bbs/logs" \
   --program "$FIELD_DIR/bin/beckon" --menu "$bbs/$menu_file" || status=$?
 [ -z "${oneline_failed:-}" ] || status=1
-say "ENiGMA½ $commit, $(node --version), door $("$FIELD_DIR/bin/beckon" --version | head -1)"
+say "ENiGMA½ $version, $(node --version), door $("$FIELD_DIR/bin/beckon" --version | head -1)"
 exit $status
