@@ -105,7 +105,7 @@ bool WaitForSomething(Door& door, const ClockReading& now, int32_t inputStart, i
   // The sysop's screen is drawn only while no byte of the caller waits, and
   // once output has settled, so the caller's echo never queues behind it.
   if (!door.line.HasBufferedInput()) {
-    const int presentIn = door.local.PresentWhenIdle(now.monotonicMs);
+    const int presentIn = door.local.PresentWhenIdle(door.clock.MonotonicMs());
     if (presentIn >= 0) wait = std::min(wait, presentIn);
   }
   if (wait == 0) return false;
@@ -277,7 +277,8 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
   door.line.SetSendStallLimit(KeyboardTimeoutSeconds(door) * 1000);
   CheckEvents(door);
 
-  bool keyboardQuiet = false;
+  // Passes that may still skip the sysop's keyboard, as a wait found it quiet.
+  int quietPasses = 0;
   for (;;) {
     ClockReading reading = ReadClock(door);
     // The line's refresh pauses the pass: the rest of it judges the time after.
@@ -293,13 +294,16 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
     std::string callerKey;
     if (s.localMode == 0) {
       if (door.line.NoCarrier() != 0) CarrierLost(door);
-      uint8_t b = NextCallerByte(door);
+      // The carrier check has just taken in what the line held; a byte that
+      // comes after it is the next pass's, so an idle pass reads the line once.
+      uint8_t b = door.line.HasBufferedInput() ? NextCallerByte(door) : 0;
       CheckEvents(door);
       if (b != 0) callerKey.assign(1, static_cast<char>(b));
     }
     const int16_t callerCode = DecodeKey(door, callerKey);
-    const std::string localKey = keyboardQuiet ? std::string() : door.keyboard.ReadKey();
-    keyboardQuiet = false;
+    const bool lookedAtKeyboard = quietPasses == 0;
+    const std::string localKey = lookedAtKeyboard ? door.keyboard.ReadKey() : std::string();
+    if (quietPasses > 0) --quietPasses;
 
     if (const char* word = ArrowFor(callerCode)) {
       s.inputResult = word;
@@ -335,8 +339,14 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
       s.inputResult = "-1";
       return;
     }
+    // The pass after a caller's key follows at once and skips the keyboard
+    // the wait found quiet too, so the echo's pass and the next one make no
+    // look at it; under a stream of caller bytes it is still looked at every
+    // other pass.
     if (callerKey.empty() && localKey.empty()) {
-      keyboardQuiet = WaitForSomething(door, reading, inputStart, timeLimit);
+      quietPasses = WaitForSomething(door, reading, inputStart, timeLimit) ? 2 : 0;
+    } else if (lookedAtKeyboard && localKey.empty()) {
+      quietPasses = 1;
     }
   }
 }

@@ -32,9 +32,7 @@ int32_t ClockField(std::string_view text, size_t column) {
 
 }  // namespace
 
-ClockReading ReadClock(Door& door) {
-  return {.msOfDay = door.clock.MillisOfDay(), .monotonicMs = door.clock.MonotonicMs()};
-}
+ClockReading ReadClock(Door& door) { return {.msOfDay = door.clock.MillisOfDay()}; }
 
 int32_t SecondsOfDay(Door& door) {
   const std::string text = door.clock.TimeText();
