@@ -74,7 +74,7 @@ struct Options {
   int echoes = 2000;
   int pacedKeys = 200;
   int doors = 100;
-  std::string only;  // one group of measures: idle, echo, typist, sysop, runs or doors
+  std::string only;  // one group of measures: idle, echo, typist, sysop, tmux, runs or doors
 };
 
 // ---- node directories -------------------------------------------------------
@@ -93,6 +93,13 @@ std::string DoorSys(bool local, const std::string& callerName) {
   return text;
 }
 
+// A node directory removed without a throw: a door that is still ending may
+// be writing its files back into it.
+void RemoveTree(const fs::path& dir) {
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
 void Put(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -101,7 +108,7 @@ void Put(const fs::path& p, const std::string& bytes) {
 fs::path MakeNode(const std::string& name, bool local, bool exempt) {
   fs::path dir =
       fs::temp_directory_path() / ("beckon-measure-" + std::to_string(getpid()) + "-" + name);
-  fs::remove_all(dir);
+  RemoveTree(dir);
   fs::create_directories(dir);
   Put(dir / "DOOR.CFG", "DOOR.SYS\r\nMeasure BBS\r\nSam\r\nSysop\r\n");
   Put(dir / "DOOR.SYS", DoorSys(local, "JOHN DOE"));
@@ -349,7 +356,7 @@ IdleFigures IdleOnce(const std::string& beckon, int seconds, const std::string& 
   }
   ReadUntil(pty.master, seen, "\x01never", 2000);
   WaitFor(s, 5000);
-  fs::remove_all(node);
+  RemoveTree(node);
   return out;
 }
 
@@ -514,7 +521,7 @@ EchoFigures EchoOnce(const std::string& program, bool isDoor, LineKind kind, boo
     ReadUntil(fd, seen, "\x01never", 300);
   }
   WaitFor(s, 3000);
-  fs::remove_all(node);
+  RemoveTree(node);
   return out;
 }
 
@@ -689,8 +696,8 @@ PairFigures SysopEchoOnce(const Options& o, SysopTerminal terminal, LineKind kin
   doorLine.HangUp();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   sysop.Stop();
-  fs::remove_all(doorNode);
-  fs::remove_all(baseNode);
+  RemoveTree(doorNode);
+  RemoveTree(baseNode);
   return out;
 }
 
@@ -794,7 +801,7 @@ ManyFigures ManyDoorsOnce(const std::string& beckon, int count, int seconds) {
   }
   for (auto& pty : ptys) ReadUntil(pty->master, seen[0], "\x01never", 20);
   for (const Spawned& d : doors) WaitFor(d, 5000);
-  for (const fs::path& n : nodes) fs::remove_all(n);
+  for (const fs::path& n : nodes) RemoveTree(n);
   return out;
 }
 
@@ -814,7 +821,7 @@ double FirstByteOnce(const std::string& program, bool isDoor) {
   std::string seen;
   ReadUntil(pty.master, seen, "\x01never", isDoor ? 3000 : 20);
   WaitFor(s, 3000);
-  fs::remove_all(node);
+  RemoveTree(node);
   return ms;
 }
 
@@ -825,7 +832,7 @@ Ended LocalRunOnce(const std::string& program, bool isDoor) {
   Spawned s =
       Spawn(program, args, node, {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}}, "");
   Ended e = WaitFor(s, 10'000);
-  fs::remove_all(node);
+  RemoveTree(node);
   return e;
 }
 
@@ -835,7 +842,7 @@ ExitMemory LocalRunMemory(const std::string& program, bool isDoor) {
   if (isDoor) args.push_back("DOOR.CFG");
   ExitMemory m =
       TracedRun(program, args, node, {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}});
-  fs::remove_all(node);
+  RemoveTree(node);
   return m;
 }
 
@@ -1054,7 +1061,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: process_measure --beckon PATH --busy-beckon PATH --echo-door PATH "
                  "--echo-baseline PATH [--runs N] [--idle-seconds S] [--echoes N] [--paced-keys N] "
-                 "[--doors N] [--only idle|echo|typist|sysop|runs|doors]\n");
+                 "[--doors N] [--only idle|echo|typist|sysop|tmux|runs|doors]\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
@@ -1067,6 +1074,7 @@ int main(int argc, char** argv) {
   if (wanted("echo")) MeasureEcho(o);
   // The typist's rows that have targets, on their own: the sysop's screen on a pty.
   if (o.only == "typist") MeasureSysopEcho(o, SysopTerminal::DrainedPty, {Place::GetInput});
+  if (o.only == "tmux") MeasureSysopEcho(o, SysopTerminal::Tmux, {Place::GetInput, Place::Chat});
   if (wanted("sysop")) {
     MeasureSysopEcho(o, SysopTerminal::None, {Place::GetInput});
     MeasureSysopEcho(o, SysopTerminal::DrainedPty, {Place::GetInput, Place::Chat});

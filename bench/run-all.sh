@@ -5,9 +5,10 @@
 # table: each figure a median with its spread (min-max over the runs) and
 # the machine's 1-minute load while it was taken. RUNS sets the number of
 # runs each median is taken over (default 5); ONLY names one group of the
-# whole-process measures (idle, echo, typist, sysop, runs or doors) and
+# whole-process measures (idle, echo, typist, sysop, tmux, runs or doors) and
 # skips the Google Benchmarks; typist is the echo at a typist's pace with
-# the sysop's screen on a pty, on the three kinds of line. The echo with the
+# the sysop's screen on a pty, on the three kinds of line, and tmux the same
+# with it on a tmux pane, at GetInput and in chat. The echo with the
 # sysop's screen on a tmux pane needs tmux; the whole run takes some
 # twenty-five minutes.
 set -eu
