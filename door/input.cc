@@ -339,12 +339,17 @@ void GetInput(Door& door, int16_t maxLength, int32_t timeLimit, int16_t foregrou
       s.inputResult = "-1";
       return;
     }
-    // The pass after a caller's key follows at once and skips the keyboard
-    // the wait found quiet too, so the echo's pass and the next one make no
-    // look at it; under a stream of caller bytes it is still looked at every
-    // other pass.
-    if (callerKey.empty() && localKey.empty()) {
+    // A caller's key that left nothing behind it on the line ends the pass
+    // in the wait as well, as a pass run first would find nothing to do; the
+    // wait then judges the time after the echo, which may have waited for
+    // the line. A pass that does follow at once skips the keyboard the wait
+    // found quiet too, so the echo's pass and the next make no look at it;
+    // under a stream of caller bytes it is still looked at every other pass.
+    const bool lineDone = !door.line.HasBufferedInput();
+    if (localKey.empty() && callerKey.empty()) {
       quietPasses = WaitForSomething(door, reading, inputStart, timeLimit) ? 2 : 0;
+    } else if (localKey.empty() && lineDone) {
+      quietPasses = WaitForSomething(door, ReadClock(door), inputStart, timeLimit) ? 2 : 0;
     } else if (lookedAtKeyboard && localKey.empty()) {
       quietPasses = 1;
     }
