@@ -1036,11 +1036,15 @@ void MeasureRuns(const Options& o) {
     truth.push_back(LocalRunOnce("/bin/true", false).wallMs);
   }
   for (int i = 0; i < o.runs; ++i) {
+    // A run that ptrace could not hold at its exit has no figure (-1).
     ExitMemory d = LocalRunMemory(o.beckon, true);
-    hwmDoor.push_back(static_cast<double>(d.hwmKb));
-    anonDoor.push_back(static_cast<double>(d.anonKb));
-    fileDoor.push_back(static_cast<double>(d.fileKb));
-    hwmTrue.push_back(static_cast<double>(LocalRunMemory("/bin/true", false).hwmKb));
+    if (d.hwmKb >= 0) {
+      hwmDoor.push_back(static_cast<double>(d.hwmKb));
+      anonDoor.push_back(static_cast<double>(d.anonKb));
+      fileDoor.push_back(static_cast<double>(d.fileKb));
+    }
+    const long trueKb = LocalRunMemory("/bin/true", false).hwmKb;
+    if (trueKb >= 0) hwmTrue.push_back(static_cast<double>(trueKb));
   }
   load.push_back(LoadNow());
   Row("start to first byte on the line", first, "ms", firstBare, "a bare C program's first byte",
