@@ -1,9 +1,12 @@
 /* The least an echoing program can do: read the caller's byte and send the
  * echo back in one write, on the same kinds of line as the echo door (its
- * stdio, made raw when it is a tty, or LINTEL_COM1=tcp:HOST:PORT). With
- * "colour" it wraps each echoed byte in the cursor placement and colour
- * sequences the door sends, so both send the same bytes. CR is echoed as a
- * line end. Ends on QUIT or hang-up. */
+ * stdio, made raw when it is a tty, an inherited socket as
+ * LINTEL_COM1=fd:N, or LINTEL_COM1=tcp:HOST:PORT). With "colour" it wraps
+ * each echoed byte in the cursor placement and colour sequences the door
+ * sends, so both send the same bytes. CR is echoed as a line end. Ends on
+ * QUIT or hang-up. With "first" it sends one byte on its line and ends: the
+ * start-up of a bare C program, against which the door's first byte is
+ * timed. */
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -35,11 +38,17 @@ static int Connect(const char* setting) {
 
 int main(int argc, char** argv) {
   const int colour = argc > 1 && strcmp(argv[1], "colour") == 0;
+  const int first = argc > 1 && strcmp(argv[1], "first") == 0;
   const char* setting = getenv("LINTEL_COM1");
   int in = 0, out = 1;
   if (setting && strncmp(setting, "tcp:", 4) == 0) {
     in = out = Connect(setting + 4);
     if (in < 0) return 1;
+  } else if (setting && strncmp(setting, "fd:", 3) == 0) {
+    /* The door sets TCP_NODELAY on an inherited socket too. */
+    in = out = atoi(setting + 3);
+    int on = 1;
+    setsockopt(in, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   } else {
     struct termios raw;
     if (tcgetattr(0, &raw) == 0) {
@@ -47,6 +56,7 @@ int main(int argc, char** argv) {
       tcsetattr(0, TCSANOW, &raw);
     }
   }
+  if (first) return write(out, "\f", 1) == 1 ? 0 : 1;
   char typed[4] = {0};
   int row = 1, column = 1;
   for (;;) {

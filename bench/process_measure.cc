@@ -1,14 +1,18 @@
 // Whole-process measures of the real programs, each taken several times
-// and reported as a median beside a baseline measured in the same run: the
-// door's CPU and wake-ups while it waits at the ENTER prompt (against a
-// busy-polling build), the caller-byte-to-echo delay over a pty and a TCP
-// socket (against a one-write C echo), typed back to back headless, and at
-// a typist's pace (random gaps, the door and the C echo typed to in turn)
-// headless and with the sysop's screen on a pty or a tmux pane, at
-// GetInput and in chat; the time to the first byte and of a whole local
-// run (against /bin/true), the peak memory of a run, and a hundred doors
-// waiting at once (their total CPU, wake-ups and proportional memory).
-// Prints one Markdown table.
+// and reported as a median with its spread (min-max over the runs) and the
+// machine's 1-minute load while it was taken, beside a baseline measured in
+// the same run: the door's CPU, wake-ups (every thread) and peak memory
+// while it waits at the ENTER prompt (against a busy-polling build), the
+// caller-byte-to-echo delay over a pty, a TCP socket the door inherits
+// (fd:3) and a TCP connection it makes back (tcp:), against a one-write C
+// echo, typed back to back headless, and at a typist's pace (random gaps,
+// the door and the C echo typed to in turn) headless and with the sysop's
+// screen on a pty or a tmux pane, at GetInput and in chat; the time to the
+// first byte (against a bare C program's first byte on the same line) and
+// of a whole local run (against /bin/true), the peak memory of a run, and
+// a hundred doors waiting at once (their total CPU, wake-ups and
+// proportional memory, split into their own pages and their share of the
+// program's). Prints one Markdown table.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -70,7 +74,7 @@ struct Options {
   int echoes = 2000;
   int pacedKeys = 200;
   int doors = 100;
-  std::string only;  // one group of measures: idle, echo, sysop, runs or doors
+  std::string only;  // one group of measures: idle, echo, typist, sysop, tmux, runs or doors
 };
 
 // ---- node directories -------------------------------------------------------
@@ -89,6 +93,13 @@ std::string DoorSys(bool local, const std::string& callerName) {
   return text;
 }
 
+// A node directory removed without a throw: a door that is still ending may
+// be writing its files back into it.
+void RemoveTree(const fs::path& dir) {
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
 void Put(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -97,7 +108,7 @@ void Put(const fs::path& p, const std::string& bytes) {
 fs::path MakeNode(const std::string& name, bool local, bool exempt) {
   fs::path dir =
       fs::temp_directory_path() / ("beckon-measure-" + std::to_string(getpid()) + "-" + name);
-  fs::remove_all(dir);
+  RemoveTree(dir);
   fs::create_directories(dir);
   Put(dir / "DOOR.CFG", "DOOR.SYS\r\nMeasure BBS\r\nSam\r\nSysop\r\n");
   Put(dir / "DOOR.SYS", DoorSys(local, "JOHN DOE"));
@@ -115,9 +126,11 @@ struct Spawned {
 };
 
 // Runs program in dir with the given settings on top of a cleaned
-// environment; the line is the pty slave named by tty, else /dev/null.
+// environment; the line is the pty slave named by tty, else /dev/null, and
+// lineFd (when given) becomes the child's descriptor 3.
 Spawned Spawn(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
-              const std::map<std::string, std::string>& env, const std::string& tty) {
+              const std::map<std::string, std::string>& env, const std::string& tty,
+              int lineFd = -1) {
   std::vector<std::string> envText;
   for (char** e = environ; *e; ++e) {
     if (std::strncmp(*e, "LINTEL_", 7) != 0) envText.emplace_back(*e);
@@ -139,6 +152,8 @@ Spawned Spawn(const std::string& program, const std::vector<std::string>& args, 
   posix_spawn_file_actions_addopen(&actions, 0, tty.empty() ? "/dev/null" : tty.c_str(), O_RDWR, 0);
   posix_spawn_file_actions_adddup2(&actions, 0, 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // An inherited socket is the line as descriptor 3 (fd:3).
+  if (lineFd >= 0) posix_spawn_file_actions_adddup2(&actions, lineFd, 3);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
@@ -272,12 +287,24 @@ struct ProcSample {
   long hwmKb = 0;
 };
 
+// The process's figures over every thread it has (/proc/PID/task/*): the
+// run time and the context switches are counted per thread.
 ProcSample Sample(pid_t pid) {
   ProcSample s;
   const std::string base = "/proc/" + std::to_string(pid);
-  std::ifstream sched(base + "/schedstat");
-  double ns = 0;
-  if (sched >> ns) s.cpuMs = ns / 1e6;
+  std::error_code ec;
+  for (const fs::directory_entry& task : fs::directory_iterator(base + "/task", ec)) {
+    std::ifstream sched(task.path() / "schedstat");
+    double ns = 0;
+    if (sched >> ns) s.cpuMs += ns / 1e6;
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      long v = 0;
+      if (std::sscanf(line.c_str(), "voluntary_ctxt_switches: %ld", &v) == 1) s.switches += v;
+      if (std::sscanf(line.c_str(), "nonvoluntary_ctxt_switches: %ld", &v) == 1) s.switches += v;
+    }
+  }
   std::ifstream statFile(base + "/stat");
   std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
   size_t close = stat.rfind(')');
@@ -296,8 +323,6 @@ ProcSample Sample(pid_t pid) {
   std::string line;
   while (std::getline(status, line)) {
     long v = 0;
-    if (std::sscanf(line.c_str(), "voluntary_ctxt_switches: %ld", &v) == 1) s.switches += v;
-    if (std::sscanf(line.c_str(), "nonvoluntary_ctxt_switches: %ld", &v) == 1) s.switches += v;
     if (std::sscanf(line.c_str(), "VmHWM: %ld", &v) == 1) s.hwmKb = v;
   }
   return s;
@@ -331,13 +356,19 @@ IdleFigures IdleOnce(const std::string& beckon, int seconds, const std::string& 
   }
   ReadUntil(pty.master, seen, "\x01never", 2000);
   WaitFor(s, 5000);
-  fs::remove_all(node);
+  RemoveTree(node);
   return out;
 }
 
 // ---- b. caller byte to echo -------------------------------------------------
 
-enum class LineKind { Pty, Tcp };
+// A pty on the program's stdio, a TCP socket it inherits as fd:3, or a
+// TCP connection it makes back to the measure (tcp:).
+enum class LineKind { Pty, TcpFd, Tcp };
+
+std::string LineName(LineKind kind) {
+  return kind == LineKind::Pty ? "pty" : kind == LineKind::TcpFd ? "TCP fd:3" : "TCP tcp:";
+}
 
 struct EchoFigures {
   double medianUs = 0, p99Us = 0;
@@ -366,6 +397,70 @@ int AcceptWithin(int listener, int ms) {
   fcntl(fd, F_SETFL, O_NONBLOCK);
   return fd;
 }
+
+// The caller's end of a line: a pty on the program's stdio, a TCP
+// connection made before the program starts for it to inherit (fd:3), or a
+// port the program connects back to (tcp:).
+struct CallerLine {
+  LineKind kind;
+  Pty pty;
+  int listener = -1, fd = -1, port = 0;
+  int doorEnd = -1;  // the program's end of an inherited connection, until it runs
+  explicit CallerLine(LineKind k) : kind(k) {
+    if (kind == LineKind::Pty) return;
+    listener = Listen(port);
+    if (kind != LineKind::TcpFd) return;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(caller, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      doorEnd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      int on = 1;
+      setsockopt(caller, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      fcntl(caller, F_SETFL, O_NONBLOCK);
+      fd = caller;
+    } else {
+      close(caller);
+    }
+    close(listener);
+    listener = -1;
+  }
+  ~CallerLine() {
+    HangUp();
+    ReleaseDoorEnd();
+  }
+  std::string Setting() const {
+    return kind == LineKind::Tcp     ? "tcp:127.0.0.1:" + std::to_string(port)
+           : kind == LineKind::TcpFd ? "fd:3"
+                                     : pty.name;
+  }
+  // The pty slave that is the program's stdio; empty for a socket.
+  std::string Tty() const { return kind == LineKind::Pty ? pty.name : ""; }
+  // Once the program runs, its copy of an inherited connection is its own.
+  void ReleaseDoorEnd() {
+    if (doorEnd >= 0) close(doorEnd);
+    doorEnd = -1;
+  }
+  bool Connect() {
+    if (kind == LineKind::Tcp) fd = AcceptWithin(listener, 5000);
+    if (kind == LineKind::Pty) fd = pty.master;
+    return fd >= 0;
+  }
+  // The door ends as on a carrier loss.
+  void HangUp() {
+    if (kind != LineKind::Pty) {
+      if (fd >= 0) close(fd);
+      if (listener >= 0) close(listener);
+      listener = -1;
+    } else if (pty.master >= 0) {
+      close(pty.master);
+      pty.master = -1;
+    }
+    fd = -1;
+  }
+};
 
 // Letters that are neither arrows (H K M P) nor part of a colour sequence.
 constexpr char kTyped[] = "ABCDEFGIJLNORSTUVWXYZ";
@@ -404,20 +499,13 @@ EchoFigures EchoOnce(const std::string& program, bool isDoor, LineKind kind, boo
   if (colour) args.push_back("colour");
   if (isDoor && !colour) args.push_back("plain");
   std::map<std::string, std::string> env{{"LINTEL_CONSOLE", "none"}};
-  Pty pty;
-  int listener = -1, fd = -1;
-  std::string tty;
-  if (kind == LineKind::Tcp) {
-    int port = 0;
-    listener = Listen(port);
-    env["LINTEL_COM1"] = "tcp:127.0.0.1:" + std::to_string(port);
-  } else {
-    tty = pty.name;
-  }
-  Spawned s = Spawn(program, args, node, env, tty);
-  pty.ReleaseSlave();
-  fd = kind == LineKind::Tcp ? AcceptWithin(listener, 5000) : pty.master;
-  if (fd >= 0) {
+  CallerLine line(kind);
+  if (kind != LineKind::Pty) env["LINTEL_COM1"] = line.Setting();
+  Spawned s = Spawn(program, args, node, env, line.Tty(), line.doorEnd);
+  line.pty.ReleaseSlave();
+  line.ReleaseDoorEnd();
+  if (line.Connect()) {
+    const int fd = line.fd;
     // The door's start-up clears the caller's screen (a form feed); let it settle.
     std::string seen;
     if (isDoor) ReadUntil(fd, seen, "\f", 5000);
@@ -432,12 +520,8 @@ EchoFigures EchoOnce(const std::string& program, bool isDoor, LineKind kind, boo
     if (write(fd, "\rQUIT\r", 6) != 6) out.ok = false;
     ReadUntil(fd, seen, "\x01never", 300);
   }
-  if (kind == LineKind::Tcp) {
-    if (fd >= 0) close(fd);
-    close(listener);
-  }
   WaitFor(s, 3000);
-  fs::remove_all(node);
+  RemoveTree(node);
   return out;
 }
 
@@ -466,9 +550,10 @@ class SysopScreen {
   ~SysopScreen() { Stop(); }
 
   // Starts the echo door with its sysop's screen here; the caller's line is
-  // lineSetting (a pty slave path or tcp:...), or the door's stdio on tty.
+  // lineSetting (a pty slave path, tcp:... or fd:3 for lineFd), or the
+  // door's stdio on tty.
   bool Start(const std::string& program, const fs::path& dir, const std::string& lineSetting,
-             const std::string& tty) {
+             const std::string& tty, int lineFd) {
     if (kind_ == SysopTerminal::Tmux) {
       server_ = "beckon-measure-" + std::to_string(getpid());
       const std::string command =
@@ -481,7 +566,7 @@ class SysopScreen {
     std::map<std::string, std::string> env{
         {"LINTEL_CONSOLE", kind_ == SysopTerminal::None ? "none" : pty_.name}};
     if (tty.empty()) env["LINTEL_COM1"] = lineSetting;
-    spawned_ = Spawn(program, {"DOOR.CFG", "plain"}, dir, env, tty);
+    spawned_ = Spawn(program, {"DOOR.CFG", "plain"}, dir, env, tty, lineFd);
     draining_ = true;
     drain_ = std::thread([this] {
       char buf[65536];
@@ -560,36 +645,6 @@ void TypeInTurn(Typist& door, Typist& baseline, int count, unsigned seed) {
   }
 }
 
-// The caller's end of a line the measure listens on (TCP) or a pty.
-struct CallerLine {
-  LineKind kind;
-  Pty pty;
-  int listener = -1, fd = -1, port = 0;
-  explicit CallerLine(LineKind k) : kind(k) {
-    if (kind == LineKind::Tcp) listener = Listen(port);
-  }
-  ~CallerLine() { HangUp(); }
-  std::string Setting() const {
-    return kind == LineKind::Tcp ? "tcp:127.0.0.1:" + std::to_string(port) : pty.name;
-  }
-  bool Connect() {
-    fd = kind == LineKind::Tcp ? AcceptWithin(listener, 5000) : pty.master;
-    return fd >= 0;
-  }
-  // The door ends as on a carrier loss.
-  void HangUp() {
-    if (kind == LineKind::Tcp) {
-      if (fd >= 0) close(fd);
-      if (listener >= 0) close(listener);
-      listener = -1;
-    } else if (pty.master >= 0) {
-      close(pty.master);
-      pty.master = -1;
-    }
-    fd = -1;
-  }
-};
-
 // The echo door with the sysop's screen attached, in chat or at GetInput,
 // typed to in turn with the one-write echo on the same kind of line.
 struct PairFigures {
@@ -607,15 +662,16 @@ PairFigures SysopEchoOnce(const Options& o, SysopTerminal terminal, LineKind kin
   std::string tty;
   if (kind == LineKind::Pty && terminal != SysopTerminal::Tmux) tty = doorLine.pty.name;
   SysopScreen sysop(terminal);
-  const bool started = sysop.Start(o.echoDoor, doorNode, doorLine.Setting(), tty);
+  const bool started = sysop.Start(o.echoDoor, doorNode, doorLine.Setting(), tty, doorLine.doorEnd);
+  doorLine.ReleaseDoorEnd();
   // In tmux the door opens the caller's line itself, later: ours stays open
   // until then, or the line would read as hung up.
   if (!tty.empty()) doorLine.pty.ReleaseSlave();
   std::map<std::string, std::string> baseEnv;
-  if (kind == LineKind::Tcp) baseEnv["LINTEL_COM1"] = baseLine.Setting();
-  Spawned base =
-      Spawn(o.echoBaseline, {}, baseNode, baseEnv, kind == LineKind::Pty ? baseLine.pty.name : "");
+  if (kind != LineKind::Pty) baseEnv["LINTEL_COM1"] = baseLine.Setting();
+  Spawned base = Spawn(o.echoBaseline, {}, baseNode, baseEnv, baseLine.Tty(), baseLine.doorEnd);
   baseLine.pty.ReleaseSlave();
+  baseLine.ReleaseDoorEnd();
 
   Typist door, baseline;
   std::string seen;
@@ -640,26 +696,34 @@ PairFigures SysopEchoOnce(const Options& o, SysopTerminal terminal, LineKind kin
   doorLine.HangUp();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   sysop.Stop();
-  fs::remove_all(doorNode);
-  fs::remove_all(baseNode);
+  RemoveTree(doorNode);
+  RemoveTree(baseNode);
   return out;
 }
 
 // ---- b3. a hundred doors at the plea's prompt ------------------------------
 
 struct ManyFigures {
-  double cpuMsPerS = -1, wakeupsPerS = -1, pssKb = -1;
+  double cpuMsPerS = -1, wakeupsPerS = -1, pssKb = -1, anonKb = -1, fileKb = -1;
   int waiting = 0;
 };
 
-long PssKb(pid_t pid) {
+// A door's proportional memory: in all, its own (anonymous) pages, and its
+// share of the program's pages, which the doors hold in common.
+struct Pss {
+  long all = 0, anon = 0, file = 0;
+};
+
+Pss PssOf(pid_t pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string line;
-  long kb = -1;
+  Pss p;
   while (std::getline(rollup, line)) {
-    if (std::sscanf(line.c_str(), "Pss: %ld", &kb) == 1) break;
+    std::sscanf(line.c_str(), "Pss: %ld", &p.all);
+    std::sscanf(line.c_str(), "Pss_Anon: %ld", &p.anon);
+    std::sscanf(line.c_str(), "Pss_File: %ld", &p.file);
   }
-  return kb;
+  return p;
 }
 
 // Starts `count` doors at once, each on its own pty in its own node
@@ -707,7 +771,8 @@ ManyFigures ManyDoorsOnce(const std::string& beckon, int count, int seconds) {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     double cpuBefore = 0, cpuAfter = 0;
-    long switchesBefore = 0, switchesAfter = 0, pss = 0;
+    long switchesBefore = 0, switchesAfter = 0;
+    Pss pss;
     for (const Spawned& d : doors) {
       ProcSample a = Sample(d.pid);
       cpuBefore += a.cpuMs;
@@ -718,11 +783,16 @@ ManyFigures ManyDoorsOnce(const std::string& beckon, int count, int seconds) {
       ProcSample b = Sample(d.pid);
       cpuAfter += b.cpuMs;
       switchesAfter += b.switches;
-      pss += std::max(0L, PssKb(d.pid));
+      const Pss one = PssOf(d.pid);
+      pss.all += one.all;
+      pss.anon += one.anon;
+      pss.file += one.file;
     }
     out.cpuMsPerS = (cpuAfter - cpuBefore) / seconds;
     out.wakeupsPerS = static_cast<double>(switchesAfter - switchesBefore) / seconds;
-    out.pssKb = static_cast<double>(pss);
+    out.pssKb = static_cast<double>(pss.all);
+    out.anonKb = static_cast<double>(pss.anon);
+    out.fileKb = static_cast<double>(pss.file);
   } else {
     std::fprintf(stderr, "only %d of %d doors reached the ENTER prompt\n", out.waiting, count);
   }
@@ -731,25 +801,27 @@ ManyFigures ManyDoorsOnce(const std::string& beckon, int count, int seconds) {
   }
   for (auto& pty : ptys) ReadUntil(pty->master, seen[0], "\x01never", 20);
   for (const Spawned& d : doors) WaitFor(d, 5000);
-  for (const fs::path& n : nodes) fs::remove_all(n);
+  for (const fs::path& n : nodes) RemoveTree(n);
   return out;
 }
 
 // ---- c. start-up and whole runs --------------------------------------------
 
-double FirstByteOnce(const std::string& beckon) {
+// From the spawn to the first byte on the caller's pty: the door's start-up
+// (its form feed), or the bare C program's one byte ("first").
+double FirstByteOnce(const std::string& program, bool isDoor) {
   fs::path node = MakeNode("first", false, true);
   Pty pty;
-  Spawned s = Spawn(beckon, {"DOOR.CFG"}, node,
+  Spawned s = Spawn(program, {isDoor ? "DOOR.CFG" : "first"}, node,
                     {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}}, pty.name);
   pty.ReleaseSlave();
   double ms = -1;
   pollfd p{.fd = pty.master, .events = POLLIN, .revents = 0};
   if (poll(&p, 1, 5000) > 0) ms = MsSince(s.started);
   std::string seen;
-  ReadUntil(pty.master, seen, "\x01never", 3000);
+  ReadUntil(pty.master, seen, "\x01never", isDoor ? 3000 : 20);
   WaitFor(s, 3000);
-  fs::remove_all(node);
+  RemoveTree(node);
   return ms;
 }
 
@@ -760,7 +832,7 @@ Ended LocalRunOnce(const std::string& program, bool isDoor) {
   Spawned s =
       Spawn(program, args, node, {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}}, "");
   Ended e = WaitFor(s, 10'000);
-  fs::remove_all(node);
+  RemoveTree(node);
   return e;
 }
 
@@ -770,24 +842,49 @@ ExitMemory LocalRunMemory(const std::string& program, bool isDoor) {
   if (isDoor) args.push_back("DOOR.CFG");
   ExitMemory m =
       TracedRun(program, args, node, {{"LINTEL_CONSOLE", "none"}, {"LINTEL_TEST_NO_PAUSES", "1"}});
-  fs::remove_all(node);
+  RemoveTree(node);
   return m;
 }
 
 // ---- the table --------------------------------------------------------------
 
-void Row(const std::string& what, double value, const std::string& unit, double baseline,
-         const std::string& baselineName, const std::string& target) {
-  char v[64], b[64], r[32];
-  std::snprintf(v, sizeof v, "%.3f %s", value, unit.c_str());
-  if (baselineName.empty()) {
-    std::snprintf(b, sizeof b, "-");
-    std::snprintf(r, sizeof r, "-");
-  } else {
-    std::snprintf(b, sizeof b, "%.3f %s (%s)", baseline, unit.c_str(), baselineName.c_str());
-    std::snprintf(r, sizeof r, baseline > 0 ? "%.2fx" : "-", baseline > 0 ? value / baseline : 0.0);
+// The machine's 1-minute load average, read at every run of a measure.
+double LoadNow() {
+  double load[1] = {-1};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+std::string Figure(const std::vector<double>& v, double scale, const std::string& unit) {
+  if (v.empty()) return "-";
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  char text[96];
+  std::snprintf(text, sizeof text, "%.3f %s (%.3f-%.3f)", Median(v) * scale, unit.c_str(),
+                *lo * scale, *hi * scale);
+  return text;
+}
+
+// One row: the median over the runs with its spread (min-max), the baseline
+// the same way, their ratio, the target and the load while it was measured.
+void Row(const std::string& what, const std::vector<double>& value, const std::string& unit,
+         const std::vector<double>& baseline, const std::string& baselineName,
+         const std::string& target, const std::vector<double>& load, double scale = 1) {
+  std::string b = "-", r = "-";
+  if (!baselineName.empty()) {
+    b = Figure(baseline, scale, unit) + " (" + baselineName + ")";
+    const double base = Median(baseline);
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2fx", Median(value) / base);
+    if (base > 0) r = ratio;
   }
-  std::printf("| %s | %s | %s | %s | %s |\n", what.c_str(), v, b, r, target.c_str());
+  std::string l = "-";
+  if (!load.empty()) {
+    const auto [lo, hi] = std::minmax_element(load.begin(), load.end());
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f-%.2f", *lo, *hi);
+    l = text;
+  }
+  std::printf("| %s | %s | %s | %s | %s | %s |\n", what.c_str(), Figure(value, scale, unit).c_str(),
+              b.c_str(), r.c_str(), target.c_str(), l.c_str());
   std::fflush(stdout);
 }
 
@@ -827,9 +924,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   return true;
 }
 
-void MeasureIdle(const Options& o, std::vector<double>& hwm) {
-  std::vector<double> cpu, ticks, wake, busyCpu, busyWake;
+void MeasureIdle(const Options& o) {
+  std::vector<double> cpu, ticks, wake, busyCpu, busyWake, hwm, load;
   for (int i = 0; i < o.runs; ++i) {
+    load.push_back(LoadNow());
     IdleFigures d = IdleOnce(o.beckon, o.idleSeconds, "door");
     IdleFigures b = IdleOnce(o.busyBeckon, o.idleSeconds, "busy");
     cpu.push_back(d.cpuMsPerS);
@@ -838,105 +936,125 @@ void MeasureIdle(const Options& o, std::vector<double>& hwm) {
     busyCpu.push_back(b.cpuMsPerS);
     busyWake.push_back(b.wakeupsPerS);
     hwm.push_back(d.hwmKb);
+    load.push_back(LoadNow());
   }
-  Row("CPU at the ENTER prompt (schedstat)", Median(cpu), "ms/s", Median(busyCpu), "busy poll",
-      "<= 0.2 ms/s");
-  Row("CPU at the ENTER prompt (utime+stime)", Median(ticks), "ms/s", 0, "", "<= 0.2 ms/s");
-  Row("wake-ups at the ENTER prompt", Median(wake), "/s", Median(busyWake), "busy poll", "<= 2 /s");
+  Row("CPU at the ENTER prompt (schedstat, every thread)", cpu, "ms/s", busyCpu, "busy poll",
+      "<= 0.2 ms/s", load);
+  Row("CPU at the ENTER prompt (utime+stime)", ticks, "ms/s", {}, "", "<= 0.2 ms/s", load);
+  Row("wake-ups at the ENTER prompt (every thread)", wake, "/s", busyWake, "busy poll", "<= 2 /s",
+      load);
+  Row("peak RSS (VmHWM), remote run at the prompt", hwm, "MB", {}, "", "<= 1.25 MB", load,
+      1.0 / 1024);
 }
 
 void MeasureEcho(const Options& o) {
-  for (LineKind kind : {LineKind::Pty, LineKind::Tcp}) {
+  for (LineKind kind : {LineKind::Pty, LineKind::TcpFd, LineKind::Tcp}) {
     for (bool colour : {false, true}) {
-      std::vector<double> dm, dp, bm, bp;
+      std::vector<double> dm, dp, bm, bp, load;
       for (int i = 0; i < o.runs; ++i) {
+        load.push_back(LoadNow());
         EchoFigures d = EchoOnce(o.echoDoor, true, kind, colour, o.echoes);
         EchoFigures b = EchoOnce(o.echoBaseline, false, kind, colour, o.echoes);
         if (d.ok) dm.push_back(d.medianUs), dp.push_back(d.p99Us);
         if (b.ok) bm.push_back(b.medianUs), bp.push_back(b.p99Us);
       }
-      const std::string line =
-          std::string(kind == LineKind::Pty ? "pty" : "TCP") + (colour ? ", coloured" : ", plain");
-      const std::string socketTarget = kind == LineKind::Tcp && colour ? "; <= 500 us" : "";
-      Row("echo delay median, " + line, Median(dm), "us", Median(bm), "one-write echo",
-          "<= 1.1x" + socketTarget);
-      Row("echo delay p99, " + line, Median(dp), "us", Median(bp), "one-write echo",
-          "<= 1.1x" + socketTarget);
+      load.push_back(LoadNow());
+      const std::string line = LineName(kind) + (colour ? ", coloured" : ", plain");
+      const std::string socketTarget = kind != LineKind::Pty && colour ? "; <= 500 us" : "";
+      Row("echo delay median, back to back, " + line, dm, "us", bm, "one-write echo",
+          "<= 1.1x" + socketTarget, load);
+      Row("echo delay p99, back to back, " + line, dp, "us", bp, "one-write echo",
+          "<= 1.1x" + socketTarget, load);
     }
   }
 }
 
-void MeasureSysopEcho(const Options& o, SysopTerminal terminal) {
+void MeasureSysopEcho(const Options& o, SysopTerminal terminal, std::vector<Place> places) {
   const std::string where = terminal == SysopTerminal::Tmux ? "sysop's screen on a tmux pane"
                             : terminal == SysopTerminal::DrainedPty ? "sysop's screen on a pty"
                                                                     : "headless";
-  for (LineKind kind : {LineKind::Pty, LineKind::Tcp}) {
-    for (Place place : {Place::GetInput, Place::Chat}) {
-      if (terminal == SysopTerminal::None && place == Place::Chat)
-        continue;  // F10 needs a terminal
-      std::vector<double> dm, dp, bm, bp;
+  // A door in a tmux pane cannot inherit the measure's socket.
+  std::vector<LineKind> kinds{LineKind::Pty, LineKind::TcpFd, LineKind::Tcp};
+  if (terminal == SysopTerminal::Tmux) kinds.erase(kinds.begin() + 1);
+  for (LineKind kind : kinds) {
+    for (Place place : places) {
+      std::vector<double> dm, dp, bm, bp, load;
       for (int i = 0; i < o.runs; ++i) {
         const unsigned seed = 1000u + static_cast<unsigned>(i);
+        load.push_back(LoadNow());
         PairFigures pair = SysopEchoOnce(o, terminal, kind, place, seed);
         const EchoFigures& d = pair.door;
         const EchoFigures& b = pair.baseline;
         if (d.ok) dm.push_back(d.medianUs), dp.push_back(d.p99Us);
         if (b.ok) bm.push_back(b.medianUs), bp.push_back(b.p99Us);
       }
-      const std::string line = std::string(kind == LineKind::Pty ? "pty" : "TCP") + ", typist, " +
+      load.push_back(LoadNow());
+      const std::string line = LineName(kind) + ", typist, " +
                                (place == Place::Chat ? "chat" : "GetInput") + ", " + where;
       const bool targeted = terminal != SysopTerminal::None;
-      Row("echo delay median, " + line, Median(dm), "us", Median(bm), "one-write echo",
-          targeted ? "<= 1.1x" : "-");
-      Row("echo delay p99, " + line, Median(dp), "us", Median(bp), "one-write echo",
-          targeted ? "<= 1.5x" : "-");
+      Row("echo delay median, " + line, dm, "us", bm, "one-write echo", targeted ? "<= 1.1x" : "-",
+          load);
+      Row("echo delay p99, " + line, dp, "us", bp, "one-write echo", targeted ? "<= 1.5x" : "-",
+          load);
     }
   }
 }
 
 void MeasureManyDoors(const Options& o) {
-  std::vector<double> cpu, wake, pss;
+  std::vector<double> cpu, wake, pss, anon, file, load;
   for (int i = 0; i < o.runs; ++i) {
+    load.push_back(LoadNow());
     // Long enough for each door's status refresh, which comes every 30 seconds.
     ManyFigures m = ManyDoorsOnce(o.beckon, o.doors, std::max(o.idleSeconds, 31));
+    load.push_back(LoadNow());
     if (m.cpuMsPerS < 0) continue;
     cpu.push_back(m.cpuMsPerS);
     wake.push_back(m.wakeupsPerS);
     pss.push_back(m.pssKb);
+    anon.push_back(m.anonKb);
+    file.push_back(m.fileKb);
   }
   const std::string many = std::to_string(o.doors) + " doors at the ENTER prompt";
-  Row(many + ": total CPU (schedstat)", Median(cpu), "ms/s", 0, "", "-");
-  Row(many + ": total wake-ups", Median(wake), "/s", 0, "", "-");
-  Row(many + ": total Pss", Median(pss) / 1024, "MB", 0, "", "-");
-  Row(many + ": Pss per door", Median(pss) / 1024 / o.doors, "MB", 0, "", "-");
+  const double perDoor = 1.0 / 1024 / o.doors;
+  Row(many + ": total CPU (schedstat, every thread)", cpu, "ms/s", {}, "", "-", load);
+  Row(many + ": total wake-ups (every thread)", wake, "/s", {}, "", "-", load);
+  Row(many + ": total Pss", pss, "MB", {}, "", "<= 10 MB", load, 1.0 / 1024);
+  Row(many + ": Pss per door", pss, "MB", {}, "", "-", load, perDoor);
+  Row(many + ":   of it the door's own pages (Pss_Anon)", anon, "MB", {}, "", "-", load, perDoor);
+  Row(many + ":   of it its share of the program (Pss_File)", file, "MB", {}, "", "-", load,
+      perDoor);
 }
 
-void MeasureRuns(const Options& o, std::vector<double>& hwm) {
-  std::vector<double> first, local, truth;
+void MeasureRuns(const Options& o) {
+  std::vector<double> first, firstBare, local, truth, load;
   std::vector<double> hwmDoor, anonDoor, fileDoor, hwmTrue;
   for (int i = 0; i < o.runs * 4; ++i) {
-    first.push_back(FirstByteOnce(o.beckon));
+    if (i % 4 == 0) load.push_back(LoadNow());
+    first.push_back(FirstByteOnce(o.beckon, true));
+    firstBare.push_back(FirstByteOnce(o.echoBaseline, false));
     local.push_back(LocalRunOnce(o.beckon, true).wallMs);
     truth.push_back(LocalRunOnce("/bin/true", false).wallMs);
   }
   for (int i = 0; i < o.runs; ++i) {
+    // A run that ptrace could not hold at its exit has no figure (-1).
     ExitMemory d = LocalRunMemory(o.beckon, true);
-    hwmDoor.push_back(static_cast<double>(d.hwmKb));
-    anonDoor.push_back(static_cast<double>(d.anonKb));
-    fileDoor.push_back(static_cast<double>(d.fileKb));
-    hwmTrue.push_back(static_cast<double>(LocalRunMemory("/bin/true", false).hwmKb));
+    if (d.hwmKb >= 0) {
+      hwmDoor.push_back(static_cast<double>(d.hwmKb));
+      anonDoor.push_back(static_cast<double>(d.anonKb));
+      fileDoor.push_back(static_cast<double>(d.fileKb));
+    }
+    const long trueKb = LocalRunMemory("/bin/true", false).hwmKb;
+    if (trueKb >= 0) hwmTrue.push_back(static_cast<double>(trueKb));
   }
-  Row("start to first byte on the line", Median(first), "ms", Median(truth), "/bin/true run",
-      "<= 1.5 ms");
-  Row("whole local run, no pauses", Median(local), "ms", Median(truth), "/bin/true run", "-");
-  Row("peak RSS (VmHWM), whole local run", Median(hwmDoor) / 1024, "MB", Median(hwmTrue) / 1024,
-      "/bin/true", "<= 1.5 MB");
-  Row("  of it at the end: anonymous", Median(anonDoor) / 1024, "MB", 0, "", "-");
-  Row("  of it at the end: file-backed (the program's own code)", Median(fileDoor) / 1024, "MB", 0,
-      "", "-");
-  if (!hwm.empty()) {
-    Row("peak RSS (VmHWM), remote run at the prompt", Median(hwm) / 1024, "MB", 0, "", "<= 1.5 MB");
-  }
+  load.push_back(LoadNow());
+  Row("start to first byte on the line", first, "ms", firstBare, "a bare C program's first byte",
+      "<= 1.5 ms", load);
+  Row("whole local run, no pauses", local, "ms", truth, "/bin/true run", "-", load);
+  Row("peak RSS (VmHWM), whole local run", hwmDoor, "MB", hwmTrue, "/bin/true", "<= 1.5 MB", load,
+      1.0 / 1024);
+  Row("  of it at the end: anonymous", anonDoor, "MB", {}, "", "-", load, 1.0 / 1024);
+  Row("  of it at the end: file-backed (the program's own code)", fileDoor, "MB", {}, "", "-", load,
+      1.0 / 1024);
 }
 
 }  // namespace
@@ -947,22 +1065,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: process_measure --beckon PATH --busy-beckon PATH --echo-door PATH "
                  "--echo-baseline PATH [--runs N] [--idle-seconds S] [--echoes N] [--paced-keys N] "
-                 "[--doors N] [--only idle|echo|sysop|runs|doors]\n");
+                 "[--doors N] [--only idle|echo|typist|sysop|tmux|runs|doors]\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
-  std::printf("| measure (median of %d runs) | value | baseline | ratio | target |\n", o.runs);
-  std::printf("|---|---|---|---|---|\n");
+  std::printf(
+      "| measure (median of %d runs; min-max) | value | baseline | ratio | target | 1-min load |\n",
+      o.runs);
+  std::printf("|---|---|---|---|---|---|\n");
   auto wanted = [&o](const char* group) { return o.only.empty() || o.only == group; };
-  std::vector<double> hwm;
-  if (wanted("idle")) MeasureIdle(o, hwm);
+  if (wanted("idle")) MeasureIdle(o);
   if (wanted("echo")) MeasureEcho(o);
+  // The typist's rows that have targets, on their own: the sysop's screen on a pty.
+  if (o.only == "typist") MeasureSysopEcho(o, SysopTerminal::DrainedPty, {Place::GetInput});
+  if (o.only == "tmux") MeasureSysopEcho(o, SysopTerminal::Tmux, {Place::GetInput, Place::Chat});
   if (wanted("sysop")) {
-    MeasureSysopEcho(o, SysopTerminal::None);
-    MeasureSysopEcho(o, SysopTerminal::DrainedPty);
-    if (RunQuiet("command -v tmux") == 0) MeasureSysopEcho(o, SysopTerminal::Tmux);
+    MeasureSysopEcho(o, SysopTerminal::None, {Place::GetInput});
+    MeasureSysopEcho(o, SysopTerminal::DrainedPty, {Place::GetInput, Place::Chat});
+    if (RunQuiet("command -v tmux") == 0) {
+      MeasureSysopEcho(o, SysopTerminal::Tmux, {Place::GetInput, Place::Chat});
+    }
   }
-  if (wanted("runs")) MeasureRuns(o, hwm);
+  if (wanted("runs")) MeasureRuns(o);
   if (wanted("doors")) MeasureManyDoors(o);
   return 0;
 }

@@ -144,7 +144,7 @@ bool WaitForSomething(Door& door, const ClockReading& now, int32_t inputStart, i
   // The sysop's screen is drawn only while no byte of the caller waits, and
   // once output has settled, so the caller's echo never queues behind it.
   if (!door.line.HasBufferedInput()) {
-    const int presentIn = door.local.PresentWhenIdle(now.monotonicMs);
+    const int presentIn = door.local.PresentWhenIdle(MonotonicMs(door));
     if (presentIn >= 0) wait = std::min(wait, presentIn);
   }
   if (wait == 0) return false;
@@ -340,7 +340,8 @@ InputEnd InputLoop(Door& door, KeyMode mode, int16_t maxLength, int32_t timeLimi
   door.line.SetSendStallLimit(KeyboardTimeoutSeconds(door) * 1000);
   CheckEvents(door);
 
-  bool keyboardQuiet = false;
+  // Passes that may still skip the sysop's keyboard, as a wait found it quiet.
+  int quietPasses = 0;
   for (;;) {
     ClockReading reading = ReadClock(door);
     // The line's refresh pauses the pass: the rest of it judges the time after.
@@ -356,13 +357,16 @@ InputEnd InputLoop(Door& door, KeyMode mode, int16_t maxLength, int32_t timeLimi
     CallerKey caller;
     if (s.localMode == 0) {
       if (door.line.NoCarrier() != 0) CarrierLost(door);
-      caller = NextCallerKey(door, mode);
+      // The carrier check has just taken in what the line held; a byte that
+      // comes after it is the next pass's, so an idle pass reads the line once.
+      if (door.line.HasBufferedInput()) caller = NextCallerKey(door, mode);
       CheckEvents(door);
     }
     const std::string callerKey = CallerKeyText(caller);
     DecodeKey(door, callerKey);
-    const std::string localKey = keyboardQuiet ? std::string() : door.keyboard.ReadKey();
-    keyboardQuiet = false;
+    const bool lookedAtKeyboard = quietPasses == 0;
+    const std::string localKey = lookedAtKeyboard ? door.keyboard.ReadKey() : std::string();
+    if (quietPasses > 0) --quietPasses;
 
     std::optional<InputEnd> end;
     const bool line = mode == KeyMode::Line;
@@ -414,8 +418,19 @@ InputEnd InputLoop(Door& door, KeyMode mode, int16_t maxLength, int32_t timeLimi
       s.inputResult = "-1";
       return InputEnd::TimedOut;
     }
-    if (callerKey.empty() && localKey.empty()) {
-      keyboardQuiet = WaitForSomething(door, reading, inputStart, timeLimit);
+    // A caller's key that left nothing behind it on the line ends the pass
+    // in the wait as well, as a pass run first would find nothing to do; the
+    // wait then judges the time after the echo, which may have waited for
+    // the line. A pass that does follow at once skips the keyboard the wait
+    // found quiet too, so the echo's pass and the next make no look at it;
+    // under a stream of caller bytes it is still looked at every other pass.
+    const bool lineDone = !door.line.HasBufferedInput();
+    if (localKey.empty() && callerKey.empty()) {
+      quietPasses = WaitForSomething(door, reading, inputStart, timeLimit) ? 2 : 0;
+    } else if (localKey.empty() && lineDone) {
+      quietPasses = WaitForSomething(door, ReadClock(door), inputStart, timeLimit) ? 2 : 0;
+    } else if (lookedAtKeyboard && localKey.empty()) {
+      quietPasses = 1;
     }
   }
 }

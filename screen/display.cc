@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "door/base/door_error.h"
@@ -146,44 +147,74 @@ int16_t ColumnWithin(size_t value, int lo, int hi) {
   return static_cast<int16_t>(std::clamp<long long>(static_cast<long long>(value), lo, hi));
 }
 
-}  // namespace
+// The colour pair's two pieces straight from the tables, ESC left off.
+struct PartViews {
+  std::string_view foreground;
+  std::string_view background;
+};
 
-int16_t ColourCodeColour(char c) { return CodeColour(c); }
-
-AnsiParts AnsiColourParts(Door& door, int16_t foreground, int16_t background) {
-  AnsiParts parts;
-  parts.foreground.push_back(kEsc);
-  if (door.state.colorEnabled == 0) {
-    parts.foreground.append(kBrightWhitePart);
-    parts.background = std::string(kBackgroundParts[0]);
-    return parts;
-  }
-  parts.foreground.append(foreground >= 0 && foreground <= 15 ? kForegroundParts[foreground]
-                                                              : kBrightWhitePart);
-  parts.background = std::string(background >= 0 && background <= 7 ? kBackgroundParts[background]
-                                                                    : kBackgroundParts[0]);
-  return parts;
+PartViews ColourPartViews(const Door& door, int16_t foreground, int16_t background) {
+  if (door.state.colorEnabled == 0) return {kBrightWhitePart, kBackgroundParts[0]};
+  return {foreground >= 0 && foreground <= 15 ? kForegroundParts[foreground] : kBrightWhitePart,
+          background >= 0 && background <= 7 ? kBackgroundParts[background] : kBackgroundParts[0]};
 }
 
-void ShowText(Door& door, std::string& text, int16_t foreground, int16_t background, int16_t blink,
-              int16_t bell, int16_t row, int16_t column, int16_t newLineAfter, int16_t centre,
-              int16_t caseMode) {
+// The bytes of one ShowText, gathered on the stack while they fit, so that
+// the echo of a key is built without allocation.
+class OutBytes {
+ public:
+  OutBytes& operator<<(std::string_view piece) {
+    if (!large_.empty() || size_ + piece.size() > small_.size()) {
+      if (large_.empty()) large_.assign(small_.data(), size_);
+      large_.append(piece);
+    } else {
+      std::copy(piece.begin(), piece.end(), small_.begin() + static_cast<ptrdiff_t>(size_));
+    }
+    size_ += piece.size();
+    return *this;
+  }
+  OutBytes& operator<<(char c) { return *this << std::string_view(&c, 1); }
+  OutBytes& operator<<(int number) {
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+    (void)ec;
+    return *this << std::string_view(digits, static_cast<size_t>(end - digits));
+  }
+  std::string_view View() const {
+    return large_.empty() ? std::string_view(small_.data(), size_) : std::string_view(large_);
+  }
+
+ private:
+  std::array<char, 160> small_{};
+  size_t size_ = 0;
+  std::string large_;  // all of it, once it outgrew small_
+};
+
+// ShowText on a text already in its case.
+void Show(Door& door, std::string_view text, int16_t foreground, int16_t background, int16_t blink,
+          int16_t bell, int16_t row, int16_t column, int16_t newLineAfter, int16_t centre) {
   Labelled(1000, [&] {
     DoorState& s = door.state;
     if (row != 0) s.cursorRow = row;
     if (column != 0) s.cursorColumn = column;
-    ApplyCase(text, caseMode);
 
-    std::string coloured = AnsiColourParts(door, foreground, background).Joined() + text;
-    if (blink != 0) ApplyBlink(door, coloured, foreground, background);
-    // A text shown as it stands keeps its prefixes too, for a caller
-    // without colour and for the tracked column alike.
-    std::string plain = s.rawTextOnce == 0 ? PlainText(text) : text;
-
-    if (s.rawTextOnce == 0) {
-      size_t open = 0, close = 0;
-      while (FindSegment(coloured, open, close)) {
-        ColourSegment(door, coloured, plain, open, close, foreground, background, blink);
+    // A raw text without blink is its colour pair and itself, sent as it
+    // stands. A raw text keeps its prefixes too, for a caller without colour
+    // and for the tracked column alike.
+    const PartViews parts = ColourPartViews(door, foreground, background);
+    const bool asItStands = s.rawTextOnce != 0 && blink == 0;
+    std::string coloured, plainText;
+    std::string_view plain = text;
+    if (!asItStands) {
+      coloured.append(1, kEsc).append(parts.foreground).append(parts.background).append(text);
+      if (blink != 0) ApplyBlink(door, coloured, foreground, background);
+      if (s.rawTextOnce == 0) {
+        plainText = PlainText(std::string(text));
+        size_t open = 0, close = 0;
+        while (FindSegment(coloured, open, close)) {
+          ColourSegment(door, coloured, plainText, open, close, foreground, background, blink);
+        }
+        plain = plainText;
       }
     }
 
@@ -194,26 +225,35 @@ void ShowText(Door& door, std::string& text, int16_t foreground, int16_t backgro
           std::max<int>(1, (kLastColumn - static_cast<int>(plain.size())) / 2));
     }
 
-    std::string out;
+    OutBytes out;
     if (s.ansiDetected == -1) {
-      out.push_back(kEsc);
-      out.append("[" + std::to_string(s.cursorRow) + ";" + std::to_string(s.cursorColumn) + "f");
-      out.append(s.colorEnabled == -1 ? coloured : plain);
-      out.append(kReset);
+      out << kEsc << '[' << int{s.cursorRow} << ';' << int{s.cursorColumn} << 'f';
+      if (s.colorEnabled != -1) {
+        out << plain;
+      } else if (asItStands) {
+        out << kEsc << parts.foreground << parts.background << text;
+      } else {
+        out << std::string_view(coloured);
+      }
+      out << kReset;
     } else {
-      out = plain;
+      out << plain;
     }
 
     // The caller's bytes go out first. The bell is the caller's alone; the
     // sysop's screen stays silent.
+    const std::string_view shown = out.View();
     if (s.localMode == 0) {
-      if (bell != 0) out.push_back('\a');
-      door.line.Send(out);
-      if (bell != 0) out.pop_back();
+      if (bell != 0) {
+        out << '\a';
+        door.line.Send(out.View());
+      } else {
+        door.line.Send(shown);
+      }
     }
     if (s.localDisplay == -1) {
       door.local.SetCursor(s.cursorRow, s.cursorColumn);
-      door.local.Write(out);
+      door.local.Write(out.View().substr(0, shown.size()));
     }
 
     s.cursorColumn =
@@ -224,9 +264,33 @@ void ShowText(Door& door, std::string& text, int16_t foreground, int16_t backgro
   });
 }
 
+}  // namespace
+
+int16_t ColourCodeColour(char c) { return CodeColour(c); }
+
+AnsiParts AnsiColourParts(Door& door, int16_t foreground, int16_t background) {
+  const PartViews parts = ColourPartViews(door, foreground, background);
+  AnsiParts out;
+  out.foreground.append(1, kEsc).append(parts.foreground);
+  out.background = std::string(parts.background);
+  return out;
+}
+
+void ShowText(Door& door, std::string& text, int16_t foreground, int16_t background, int16_t blink,
+              int16_t bell, int16_t row, int16_t column, int16_t newLineAfter, int16_t centre,
+              int16_t caseMode) {
+  ApplyCase(text, caseMode);
+  Show(door, text, foreground, background, blink, bell, row, column, newLineAfter, centre);
+}
+
+// Only a change of case needs a copy of the text.
 void ShowText(Door& door, const std::string& text, int16_t foreground, int16_t background,
               int16_t blink, int16_t bell, int16_t row, int16_t column, int16_t newLineAfter,
               int16_t centre, int16_t caseMode) {
+  if (caseMode == 0) {
+    Show(door, text, foreground, background, blink, bell, row, column, newLineAfter, centre);
+    return;
+  }
   std::string copy = text;
   ShowText(door, copy, foreground, background, blink, bell, row, column, newLineAfter, centre,
            caseMode);

@@ -36,9 +36,7 @@ int64_t MonotonicMs(Door& door) { return door.clock.MonotonicMs(); }
 
 uint32_t WaitFor(Door& door, std::span<const int> fds, int ms) { return door.clock.Wait(fds, ms); }
 
-ClockReading ReadClock(Door& door) {
-  return {.msOfDay = door.clock.MillisOfDay(), .monotonicMs = door.clock.MonotonicMs()};
-}
+ClockReading ReadClock(Door& door) { return {.msOfDay = door.clock.MillisOfDay()}; }
 
 int32_t SecondsOfDay(Door& door) {
   const std::string text = door.clock.TimeText();

@@ -11,12 +11,10 @@
 
 namespace lintel {
 
-// One reading of the clock: the time of day to the millisecond and the
-// monotonic time, taken together, so that every rule of one pass of the
-// input loop judges the same instant.
+// One reading of the clock, the time of day to the millisecond, so that
+// every rule of one pass of the input loop judges the same instant.
 struct ClockReading {
   int32_t msOfDay = 0;
-  int64_t monotonicMs = 0;
   // The seconds of day the clock text shows at this instant.
   int32_t SecondsOfDay() const { return msOfDay / 1000; }
 };

@@ -5,10 +5,10 @@
 
 #include <poll.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <vector>
 
 #include "platform/os/signals.h"
 
@@ -69,24 +69,25 @@ int64_t SystemClock::MonotonicMs() { return MonotonicNowMs(); }
 int64_t SystemClock::UnixSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 uint32_t SystemClock::Wait(std::span<const int> fds, int timeoutMs) {
-  std::vector<pollfd> polled;
-  std::vector<size_t> from;  // polled[i] watches fds[from[i]]
-  polled.reserve(fds.size() + 1);
-  from.reserve(fds.size());
-  for (size_t i = 0; i < fds.size(); ++i) {
+  // The door waits on two or three descriptors; no allocation for them.
+  constexpr size_t kMost = 32;
+  std::array<pollfd, kMost + 1> polled;
+  std::array<size_t, kMost> from;  // polled[i] watches fds[from[i]]
+  size_t count = 0;
+  for (size_t i = 0; i < fds.size() && count < kMost; ++i) {
     if (fds[i] < 0) continue;
-    polled.push_back({fds[i], POLLIN, 0});
-    from.push_back(i);
+    polled[count] = {fds[i], POLLIN, 0};
+    from[count++] = i;
   }
-  polled.push_back({HangupWakeFd(), POLLIN, 0});
+  polled[count] = {HangupWakeFd(), POLLIN, 0};
   const int64_t deadline = timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs;
   int remaining = timeoutMs;
   for (;;) {
-    int rc = poll(polled.data(), polled.size(), remaining);
+    int rc = poll(polled.data(), count + 1, remaining);
     if (rc > 0) {
       uint32_t ready = 0;
-      for (size_t i = 0; i < from.size(); ++i) {
-        if (polled[i].revents != 0 && from[i] < 32) ready |= uint32_t{1} << from[i];
+      for (size_t i = 0; i < count; ++i) {
+        if (polled[i].revents != 0) ready |= uint32_t{1} << from[i];
       }
       return ready;
     }
