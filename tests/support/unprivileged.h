@@ -2,6 +2,8 @@
 // root in CI, where a read-only file is writable; there the part runs in a
 // child process as nobody and the child's failures fail the test. Files the
 // part uses must be reachable by nobody (a directory of 0755 or wider).
+// ChildText runs a part that must not change the test's own process (its
+// user, its mounts) in a child, and gives back the text the part made.
 #pragma once
 
 #include <grp.h>
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
+#include <string>
 
 namespace unprivileged {
 
@@ -34,6 +38,39 @@ void Run(Body body) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the part run as nobody failed (its messages are above)";
+}
+
+// The text part returns, made in a child process; part may change the
+// child as it likes first.
+inline std::string ChildText(const std::function<std::string()>& part) {
+  int p[2];
+  if (pipe(p) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    const std::string text = part();
+    (void)!write(p[1], text.data(), text.size());
+    _exit(0);
+  }
+  close(p[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(p[0]);
+  waitpid(pid, nullptr, 0);
+  return text;
+}
+
+// What describe says when run by a user whom permissions stop: as root, in
+// a child that has become nobody; otherwise as this user, in a child too.
+inline std::string TextAsNobody(const std::function<std::string()>& describe) {
+  return ChildText([&] {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      return std::string("cannot become nobody");
+    }
+    return describe();
+  });
 }
 
 }  // namespace unprivileged

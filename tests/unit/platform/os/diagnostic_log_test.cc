@@ -14,27 +14,14 @@
 #include <functional>
 #include <sstream>
 
+#include "tests/support/scratch_dir.h"
+
 namespace lintel::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DiagnosticLog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/diagnostic_log_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  fs::path dir_;
-};
+using DiagnosticLog = scratch::DirTest;
 
 TEST_F(DiagnosticLog, NeverWrittenThroughALinkNorIntoAnythingButAFile) {
   const fs::path victim = dir_ / "victim";

@@ -15,6 +15,8 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/support/scratch_dir.h"
+
 namespace lintel::platform {
 namespace {
 
@@ -211,22 +213,7 @@ TEST(Diagnostics, TheTrapMessageNeverGoesToACallersLine) {
   EXPECT_EQ(line.Take(), "");
 }
 
-class LogFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/diagnostic_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  fs::path dir_;
-};
+using LogFile = scratch::DirTest;
 
 TEST_F(LogFile, OneLineEachWithDateTimeAndNode) {
   Channel err = Channel::Pipe();

@@ -19,6 +19,7 @@
 
 #include "platform/os/files.h"
 #include "platform/os/run_user.h"
+#include "tests/support/unprivileged.h"
 
 namespace lintel::platform {
 namespace {
@@ -105,29 +106,6 @@ TEST_F(FileFault, ALockThatStayedNamesItsHolder) {
                       std::to_string(getpid()) + ")");
 }
 
-// What describe says when run by an unprivileged user: as root, in a child
-// that has become nobody (whom permissions stop); otherwise as this user.
-std::string AsUnprivileged(const std::function<std::string()>& describe) {
-  int p[2];
-  if (pipe(p) != 0) return "no pipe";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(p[0]);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(1);
-    const std::string text = describe();
-    (void)!write(p[1], text.data(), text.size());
-    _exit(0);
-  }
-  close(p[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(p[0]);
-  waitpid(pid, nullptr, 0);
-  return text;
-}
-
 TEST_F(FileFault, ARefusalNamesTheUserTheOwnerAndTheMode) {
   const std::string me = geteuid() == 0 ? "nobody (uid 65534)" : RunUser();
   // A directory nobody else may write.
@@ -160,7 +138,7 @@ TEST_F(FileFault, ARefusalNamesTheUserTheOwnerAndTheMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const std::string text = AsUnprivileged(
+    const std::string text = unprivileged::TextAsNobody(
         [&] { return DescribeFileFault(c.path, kPathFileAccess, FileAction::Write); });
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
   }
@@ -172,25 +150,13 @@ TEST_F(FileFault, ARefusalNamesTheUserTheOwnerAndTheMode) {
 // cannot run this case.
 TEST_F(FileFault, AReadOnlyFileSystemIsNamed) {
   fs::create_directories(dir_ / "mnt");
-  int p[2];
-  ASSERT_EQ(pipe(p), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(p[0]);
-    std::string text = "cannot mount";
+  const std::string text = unprivileged::ChildText([&] {
     if (unshare(CLONE_NEWNS) == 0 &&
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
         mount("tmpfs", (dir_ / "mnt").c_str(), "tmpfs", MS_RDONLY, nullptr) == 0)
-      text = DescribeFileFault("mnt/BECK!.USR", kPathFileAccess, FileAction::Write);
-    (void)!write(p[1], text.data(), text.size());
-    _exit(0);
-  }
-  close(p[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(p[0]);
-  waitpid(pid, nullptr, 0);
+      return DescribeFileFault("mnt/BECK!.USR", kPathFileAccess, FileAction::Write);
+    return std::string("cannot mount");
+  });
   if (text == "cannot mount") GTEST_SKIP() << "no mount namespace for a read-only file system";
   EXPECT_EQ(text, "mnt/BECK!.USR (" + (dir_ / "mnt" / "BECK!.USR").string() +
                       ") is on a read-only file system: mount it read-write, or keep the node's "
