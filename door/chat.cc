@@ -5,6 +5,7 @@
 
 #include "door/base/clock_delay.h"
 #include "door/base/door_error.h"
+#include "door/base/time_figures.h"
 #include "door/carrier.h"
 #include "door/input.h"
 #include "screen/clear.h"
@@ -12,11 +13,6 @@
 #include "screen/status_line.h"
 
 namespace lintel {
-namespace {
-
-constexpr int16_t kMinutesPerDay = 1440;
-
-}  // namespace
 
 void SysopChat(Door& door) {
   DoorState& s = door.state;

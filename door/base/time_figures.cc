@@ -7,11 +7,6 @@
 #include "door/base/clock_delay.h"
 
 namespace lintel {
-namespace {
-
-constexpr int kMinutesPerDay = 1440;
-
-}  // namespace
 
 void RecomputeTimeFigures(Door& door) {
   DoorState& s = door.state;

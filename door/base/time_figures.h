@@ -8,6 +8,9 @@
 
 namespace lintel {
 
+// The clock's minutes start again at 0 after this many.
+inline constexpr int kMinutesPerDay = 1440;
+
 // Recomputes currentMinute, minutesInDoor, minutesUsed and minutesLeft from the clock.
 void RecomputeTimeFigures(Door& door);
 

@@ -37,16 +37,9 @@ Note& TheNote() {
   return note;
 }
 
-Inherited Judge(int fd) {
-  if (fd < 0 || fcntl(fd, F_GETFD) < 0) return Inherited::NotPassed;
-  struct stat st {};
-  const bool socket = fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
-  return socket || isatty(fd) == 1 ? Inherited::Usable : Inherited::Unusable;
-}
-
 void Add(Note& note, int fd) {
   struct stat st {};
-  switch (Judge(fd)) {
+  switch (JudgeDescriptor(fd)) {
     case Inherited::Usable:
       if (fstat(fd, &st) == 0)
         note.usable.push_back({.fd = fd, .dev = st.st_dev, .ino = st.st_ino});
@@ -57,6 +50,13 @@ void Add(Note& note, int fd) {
 }
 
 }  // namespace
+
+Inherited JudgeDescriptor(int fd) {
+  if (fd < 0 || fcntl(fd, F_GETFD) < 0) return Inherited::NotPassed;
+  struct stat st {};
+  const bool socket = fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+  return socket || isatty(fd) == 1 ? Inherited::Usable : Inherited::Unusable;
+}
 
 void NoteInheritedDescriptors() {
   Note& note = TheNote();
@@ -80,7 +80,7 @@ void NoteInheritedDescriptors() {
 
 Inherited InheritedDescriptor(int fd) {
   const Note& note = TheNote();
-  if (!note.taken) return Judge(fd);
+  if (!note.taken) return JudgeDescriptor(fd);
   const auto passed = std::lower_bound(note.usable.begin(), note.usable.end(),
                                        Passed{.fd = fd, .dev = 0, .ino = 0});
   if (passed != note.usable.end() && passed->fd == fd) {

@@ -17,6 +17,8 @@ enum class Inherited {
   NotPassed,  // not open at the start
 };
 
+// What fd is now: open or not, a socket or a tty or something else.
+Inherited JudgeDescriptor(int fd);
 // What fd was when the door started (a usable one only while it is still
 // the same file); until the note is taken, what it is now.
 Inherited InheritedDescriptor(int fd);

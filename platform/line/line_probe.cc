@@ -6,7 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
+#include "platform/line/inherited_descriptors.h"
+#include "platform/line/tcp_connect.h"
 
 namespace lintel::platform {
 namespace {
@@ -17,16 +18,17 @@ std::string Named(const LineSetting& s) {
 
 LineProbe Descriptor(const LineSetting& s) {
   const std::string fd = std::to_string(s.fd);
-  struct stat st {};
-  if (fcntl(s.fd, F_GETFD) < 0 || fstat(s.fd, &st) != 0) {
-    return {.ok = false,
-            .said = Named(s) + ": descriptor " + fd +
-                    " is not open: the BBS must pass it to the door without close-on-exec"};
+  switch (JudgeDescriptor(s.fd)) {
+    case Inherited::NotPassed:
+      return {.ok = false,
+              .said = Named(s) + ": descriptor " + fd +
+                      " is not open: the BBS must pass it to the door without close-on-exec"};
+    case Inherited::Usable:
+      return {.ok = true,
+              .said = Named(s) + ": descriptor " + fd +
+                      (isatty(s.fd) == 1 ? " is a terminal" : " is a socket")};
+    case Inherited::Unusable: break;
   }
-  if (S_ISSOCK(st.st_mode))
-    return {.ok = true, .said = Named(s) + ": descriptor " + fd + " is a socket"};
-  if (isatty(s.fd) == 1)
-    return {.ok = true, .said = Named(s) + ": descriptor " + fd + " is a terminal"};
   return {.ok = false,
           .said = Named(s) + ": descriptor " + fd +
                   " is neither a socket nor a terminal: name the descriptor the BBS passes the "
@@ -34,11 +36,9 @@ LineProbe Descriptor(const LineSetting& s) {
 }
 
 LineProbe Tcp(const LineSetting& s) {
-  int port = 0;
-  const char* end = s.service.data() + s.service.size();
-  auto [ptr, ec] = std::from_chars(s.service.data(), end, port);
   // The range is the parse's to refuse; a service name is not a port here.
-  if (ec != std::errc() || ptr != end) {
+  uint16_t port = 0;
+  if (!ParsePort(s.service, port)) {
     return {.ok = false,
             .said = Named(s) + ": the port " + s.service +
                     " is not a port number from 1 to 65535: name the port the BBS listens on"};

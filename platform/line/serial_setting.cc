@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/line/tcp_connect.h"
+
 namespace lintel::platform {
 namespace {
 
@@ -50,9 +52,8 @@ bool ParseTcp(const std::string& address, std::string& host, std::string& servic
 // A port given by number must be one; a service name is left to the resolver.
 bool PortInRange(const std::string& service) {
   if (service.find_first_not_of("0123456789") != std::string::npos) return true;
-  if (service.size() > 5) return false;
-  const int port = std::stoi(service);
-  return port >= 1 && port <= 65535;
+  uint16_t port = 0;
+  return ParsePort(service, port);
 }
 
 }  // namespace

@@ -30,16 +30,6 @@ int MsLeft(Steady::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-bool ParsePort(const std::string& service, uint16_t& port) {
-  if (service.empty()) return false;
-  unsigned value = 0;
-  const char* end = service.data() + service.size();
-  auto [ptr, ec] = std::from_chars(service.data(), end, value);
-  if (ec != std::errc() || ptr != end || value == 0 || value > 65535) return false;
-  port = static_cast<uint16_t>(value);
-  return true;
-}
-
 TcpAddress Ipv4(const in_addr& host, uint16_t port) {
   TcpAddress a;
   auto* sin = reinterpret_cast<sockaddr_in*>(&a.address);
@@ -108,6 +98,16 @@ int ConnectOne(int fd, const TcpAddress& to, Steady::time_point deadline) {
 }
 
 }  // namespace
+
+bool ParsePort(const std::string& service, uint16_t& port) {
+  if (service.empty()) return false;
+  unsigned value = 0;
+  const char* end = service.data() + service.size();
+  auto [ptr, ec] = std::from_chars(service.data(), end, value);
+  if (ec != std::errc() || ptr != end || value == 0 || value > 65535) return false;
+  port = static_cast<uint16_t>(value);
+  return true;
+}
 
 std::vector<TcpAddress> LiteralAddresses(const std::string& host, const std::string& service) {
   uint16_t port = 0;

@@ -24,6 +24,9 @@ struct TcpAddress {
 // The addresses host and a numeric port stand for without a name lookup:
 // a numeric IPv4 or IPv6 address, or localhost (127.0.0.1, then ::1, in any
 // case). Empty when the host is a name, or the port is not a number.
+// A port given by its number, 1 to 65535; false for anything else (a
+// service name, 0, 99999).
+bool ParsePort(const std::string& service, uint16_t& port);
 std::vector<TcpAddress> LiteralAddresses(const std::string& host, const std::string& service);
 
 // Tries every address of host in turn until one connects or timeoutMs passes.
