@@ -6,10 +6,16 @@
  * sends, so both send the same bytes. CR is echoed as a line end. Ends on
  * QUIT or hang-up. With "first" it sends one byte on its line and ends: the
  * start-up of a bare C program, against which the door's first byte is
- * timed. */
+ * timed. With "poll" it waits as the door does before each read, in one
+ * poll on its line, a terminal of its own and a pipe (the door's line, the
+ * sysop's keyboard and its hang-up pipe), so the measures can tell the cost
+ * of that wait from the cost of the door's pass. */
+#define _GNU_SOURCE
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -39,6 +45,7 @@ static int Connect(const char* setting) {
 int main(int argc, char** argv) {
   const int colour = argc > 1 && strcmp(argv[1], "colour") == 0;
   const int first = argc > 1 && strcmp(argv[1], "first") == 0;
+  const int polled = argc > 1 && strcmp(argv[1], "poll") == 0;
   const char* setting = getenv("LINTEL_COM1");
   int in = 0, out = 1;
   if (setting && strncmp(setting, "tcp:", 4) == 0) {
@@ -57,10 +64,21 @@ int main(int argc, char** argv) {
     }
   }
   if (first) return write(out, "\f", 1) == 1 ? 0 : 1;
+  struct pollfd waits[3] = {{in, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+  if (polled) {
+    int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    int pipeEnds[2];
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0 || pipe(pipeEnds) != 0)
+      return 1;
+    waits[1].fd = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    waits[2].fd = pipeEnds[0];
+    if (waits[1].fd < 0) return 1;
+  }
   char typed[4] = {0};
   int row = 1, column = 1;
   for (;;) {
     char b;
+    if (polled && poll(waits, 3, -1) < 0) return 0;
     if (read(in, &b, 1) != 1) return 0;
     char echo[64];
     size_t n;

@@ -6,8 +6,9 @@
 // caller-byte-to-echo delay over a pty, a TCP socket the door inherits
 // (fd:3) and a TCP connection it makes back (tcp:), against a one-write C
 // echo, typed back to back headless, and at a typist's pace (random gaps,
-// the door and the C echo typed to in turn) headless and with the sysop's
-// screen on a pty or a tmux pane, at GetInput and in chat; the time to the
+// the door and the C echo typed to in turn, and at GetInput the C echo that
+// waits in poll as the door does) headless and with the sysop's screen on a
+// pty or a tmux pane, at GetInput and in chat; the time to the
 // first byte (against a bare C program's first byte on the same line) and
 // of a whole local run (against /bin/true), the peak memory of a run, and
 // a hundred doors waiting at once (their total CPU, wake-ups and
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <sstream>
@@ -631,24 +633,27 @@ struct Typist {
   }
 };
 
-// Types to the door and the baseline in turn, as a typist does: a random
-// gap of 5 to 60 ms before every key, so each program sleeps between its
-// keys and both are measured under the same load at the same time.
-void TypeInTurn(Typist& door, Typist& baseline, int count, unsigned seed) {
+// Types to each program in turn, as a typist does: a random gap of 5 to
+// 60 ms before every key, so each program sleeps between its keys and all
+// are measured under the same load at the same time.
+void TypeInTurn(std::initializer_list<Typist*> programs, int count, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> gapUs(5'000, 60'000);
   for (int i = 0; i < count; ++i) {
-    for (Typist* t : {&door, &baseline}) {
+    for (Typist* t : programs) {
+      if (t->fd < 0) continue;
       std::this_thread::sleep_for(std::chrono::microseconds(gapUs(random)));
-      if (t->fd >= 0 && !t->Key()) t->fd = -1, t->us.clear();
+      if (!t->Key()) t->fd = -1, t->us.clear();
     }
   }
 }
 
 // The echo door with the sysop's screen attached, in chat or at GetInput,
-// typed to in turn with the one-write echo on the same kind of line.
+// typed to in turn with the one-write echo on the same kind of line; at
+// GetInput the C echo that waits in poll as the door does is typed to as
+// well.
 struct PairFigures {
-  EchoFigures door, baseline;
+  EchoFigures door, baseline, polled;
 };
 
 PairFigures SysopEchoOnce(const Options& o, SysopTerminal terminal, LineKind kind, Place place,
@@ -672,6 +677,18 @@ PairFigures SysopEchoOnce(const Options& o, SysopTerminal terminal, LineKind kin
   Spawned base = Spawn(o.echoBaseline, {}, baseNode, baseEnv, baseLine.Tty(), baseLine.doorEnd);
   baseLine.pty.ReleaseSlave();
   baseLine.ReleaseDoorEnd();
+  CallerLine polledLine(kind);
+  Spawned polledBase;
+  Typist polled;
+  if (place == Place::GetInput) {
+    std::map<std::string, std::string> polledEnv;
+    if (kind != LineKind::Pty) polledEnv["LINTEL_COM1"] = polledLine.Setting();
+    polledBase =
+        Spawn(o.echoBaseline, {"poll"}, baseNode, polledEnv, polledLine.Tty(), polledLine.doorEnd);
+    polledLine.pty.ReleaseSlave();
+    polledLine.ReleaseDoorEnd();
+    if (polledLine.Connect()) polled.fd = polledLine.fd;
+  }
 
   Typist door, baseline;
   std::string seen;
@@ -687,12 +704,17 @@ PairFigures SysopEchoOnce(const Options& o, SysopTerminal terminal, LineKind kin
   }
   if (baseLine.Connect()) baseline.fd = baseLine.fd;
   if (door.fd >= 0 && baseline.fd >= 0) {
-    TypeInTurn(door, baseline, o.pacedKeys + 10, seed);
+    TypeInTurn({&door, &baseline, &polled}, o.pacedKeys + 10, seed);
     out.door = Figures(door.us);
     out.baseline = Figures(baseline.us);
+    out.polled = Figures(polled.us);
   }
   if (baseLine.fd >= 0 && write(baseLine.fd, "\rQUIT\r", 6) != 6) out.baseline.ok = false;
   WaitFor(base, 3000);
+  if (polledBase.pid > 0) {
+    if (polledLine.fd >= 0 && write(polledLine.fd, "\rQUIT\r", 6) != 6) out.polled.ok = false;
+    WaitFor(polledBase, 3000);
+  }
   doorLine.HangUp();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   sysop.Stop();
@@ -978,7 +1000,7 @@ void MeasureSysopEcho(const Options& o, SysopTerminal terminal, std::vector<Plac
   if (terminal == SysopTerminal::Tmux) kinds.erase(kinds.begin() + 1);
   for (LineKind kind : kinds) {
     for (Place place : places) {
-      std::vector<double> dm, dp, bm, bp, load;
+      std::vector<double> dm, dp, bm, bp, pm, pp, load;
       for (int i = 0; i < o.runs; ++i) {
         const unsigned seed = 1000u + static_cast<unsigned>(i);
         load.push_back(LoadNow());
@@ -987,6 +1009,7 @@ void MeasureSysopEcho(const Options& o, SysopTerminal terminal, std::vector<Plac
         const EchoFigures& b = pair.baseline;
         if (d.ok) dm.push_back(d.medianUs), dp.push_back(d.p99Us);
         if (b.ok) bm.push_back(b.medianUs), bp.push_back(b.p99Us);
+        if (pair.polled.ok) pm.push_back(pair.polled.medianUs), pp.push_back(pair.polled.p99Us);
       }
       load.push_back(LoadNow());
       const std::string line = LineName(kind) + ", typist, " +
@@ -996,6 +1019,12 @@ void MeasureSysopEcho(const Options& o, SysopTerminal terminal, std::vector<Plac
           load);
       Row("echo delay p99, " + line, dp, "us", bp, "one-write echo", targeted ? "<= 1.5x" : "-",
           load);
+      if (place != Place::GetInput) continue;
+      // What the door's wait costs by itself: the C echo waiting as the door does.
+      const std::string polledLineName =
+          LineName(kind) + ", typist, C echo waiting in poll, " + where;
+      Row("echo delay median, " + polledLineName, pm, "us", bm, "one-write echo", "-", load);
+      Row("echo delay p99, " + polledLineName, pp, "us", bp, "one-write echo", "-", load);
     }
   }
 }

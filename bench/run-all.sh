@@ -10,7 +10,7 @@
 # the sysop's screen on a pty, on the three kinds of line, and tmux the same
 # with it on a tmux pane, at GetInput and in chat. The echo with the
 # sysop's screen on a tmux pane needs tmux; the whole run takes some
-# twenty-five minutes.
+# thirty minutes.
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
