@@ -10,7 +10,7 @@
 #include "door/base/door_error.h"
 #include "door/base/numbers.h"
 #include "door/base/texts.h"
-#include "door/carrier.h"
+#include "door/file_lock.h"
 #include "platform/line/charset.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
@@ -28,8 +28,7 @@ std::string AsShown(const std::string& name) {
   return lintel::platform::Utf8TextAsCp437(name).value_or(name);
 }
 
-// A caller who hangs up, or a BBS that signals it, while another node holds
-// the file ends the call at once, uncounted.
+// A caller who hangs up while another node holds the file is not counted.
 lintel::platform::ExclusiveLock LockCountFile(lintel::Door& door) {
   using lintel::platform::DescribeFileFault;
   using lintel::platform::FileAction;
@@ -38,13 +37,7 @@ lintel::platform::ExclusiveLock LockCountFile(lintel::Door& door) {
     lintel::RaiseDoorError(resolved.errNumber,
                            DescribeFileFault(kCountFile, resolved.errNumber, FileAction::Read));
   }
-  int16_t err = 0;
-  auto lock = lintel::platform::ExclusiveLock::Acquire(resolved.path, kLockWaitMs, err, [&door] {
-    if (door.line.NoCarrier() != 0) lintel::CarrierLost(door);
-    lintel::CheckEvents(door);
-  });
-  if (err != 0) lintel::RaiseDoorError(err, DescribeFileFault(kCountFile, err, FileAction::Lock));
-  return lock;
+  return lintel::LockSharedFile(door, kCountFile, resolved.path, kLockWaitMs);
 }
 
 }  // namespace

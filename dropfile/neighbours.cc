@@ -25,9 +25,8 @@ std::vector<NewerDropFile> NewerDropFiles(const std::string& path) {
   std::vector<NewerDropFile> newer;
   const platform::Resolved resolved = platform::ResolvePath(path, false);
   if (resolved.errNumber != 0) return newer;
-  const size_t slash = resolved.path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : resolved.path.substr(0, slash + 1);
-  const std::string own = UpperCase(resolved.path.substr(slash + 1));
+  const std::string dir = platform::DirectoryPart(resolved.path);
+  const std::string own = UpperCase(platform::NamePart(resolved.path));
   const platform::FileAccess named = platform::ProbeFile(resolved.path);
   if (!named.exists) return newer;
   for (const platform::DirectoryEntry& e : platform::ListDirectory(dir)) {

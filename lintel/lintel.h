@@ -3,9 +3,10 @@
 // carrier, shutdown), the routines on top of them (named text options,
 // formatted text, questions, a line editor, file display), the error trap,
 // the sysop's diagnostics, the files a door keeps for itself (its settings,
-// its log, data files shared by every node), and what a door's own set-up
-// check looks at (the settings, the line, files and the sysop's terminal,
-// changing nothing). docs/toolkit.md tells how they fit.
+// its log, data files shared by every node and the lock on such a file),
+// and what a door's own set-up check looks at (the settings, the line,
+// files and the sysop's terminal, changing nothing). docs/toolkit.md tells
+// how they fit.
 #pragma once
 
 #include "door/base/clock_delay.h"
@@ -18,6 +19,7 @@
 #include "door/carrier.h"
 #include "door/chat.h"
 #include "door/error_trap.h"
+#include "door/file_lock.h"
 #include "door/input.h"
 #include "door/prompts.h"
 #include "door/run_door.h"

@@ -4,7 +4,7 @@
 #include "lintel/shared_file.h"
 
 #include "door/base/door_error.h"
-#include "door/carrier.h"
+#include "door/file_lock.h"
 #include "platform/os/append_line.h"
 #include "platform/os/file_fault.h"
 #include "platform/os/files.h"
@@ -29,11 +29,7 @@ void UpdateSharedFile(
                    DescribeFileFault(path, err, create ? FileAction::Write : FileAction::Read));
   }
   const platform::ExclusiveLock lock =
-      platform::ExclusiveLock::Acquire(resolved.path, options.lockWaitMs, err, [&door] {
-        if (door.line.NoCarrier() != 0) CarrierLost(door);
-        CheckEvents(door);
-      });
-  if (err != 0) RaiseDoorError(err, DescribeFileFault(path, err, FileAction::Lock));
+      LockSharedFile(door, path, resolved.path, options.lockWaitMs);
   TextRecordFile in = TextRecordFile::OpenForInput(path, Sharing::Exclusive);
   TextRecordFile out = TextRecordFile::OpenForReplace(path, Sharing::Exclusive);
   const SharedFileChange change = update(in, out);

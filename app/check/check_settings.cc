@@ -42,9 +42,7 @@ void CheckDirectory(const std::string& name, const std::string& value, Findings&
 void CheckLog(const std::string& value, Findings& findings) {
   if (value == "none") return;
   const platform::FileAccess file = platform::ProbeFile(value);
-  const std::string dir = value.find('/') == std::string::npos
-                              ? "."
-                              : value.substr(0, std::max<size_t>(value.rfind('/'), 1));
+  const std::string dir = platform::DirectoryPart(value);
   const bool usable =
       file.exists ? file.kind == "file" && file.writable : platform::ProbeFile(dir).writable;
   if (usable) {
@@ -64,7 +62,7 @@ void CheckValue(const std::string& name, const std::string& value, Findings& fin
   } else if (name == "LINTEL_LOG") {
     CheckLog(value, findings);
   } else if (name == "LINTEL_TELNET" || name == "LINTEL_STDERR") {
-    if (!platform::OnOffChoice(value))
+    if (!platform::OnOffValue(value))
       findings.Fail(Assigned(name, value) + ": wants on or off (or yes/no, true/false, 1/0)");
   } else if (name == "LINTEL_CHARSET") {
     if (!platform::Utf8Choice(value))

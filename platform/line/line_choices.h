@@ -1,6 +1,6 @@
-// The values the line's translation settings take, matched without regard
-// to case: on/off settings (LINTEL_TELNET and the like) also take yes/no,
-// true/false and 1/0; the caller's character set is cp437 or utf-8.
+// The values the caller's character set setting takes, matched without
+// regard to case: cp437 or utf-8 (also utf8). The on/off settings are read
+// by OnOffValue (platform/os/settings_check.h).
 #pragma once
 
 #include <optional>
@@ -8,8 +8,6 @@
 
 namespace lintel::platform {
 
-// true for on, false for off, nothing for a value that is neither.
-std::optional<bool> OnOffChoice(std::string_view value);
 // true for UTF-8, false for code page 437, nothing for another value.
 std::optional<bool> Utf8Choice(std::string_view value);
 

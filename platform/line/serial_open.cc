@@ -24,6 +24,7 @@
 #include "platform/os/ascii.h"
 #include "platform/os/diagnostic.h"
 #include "platform/os/error_number.h"
+#include "platform/os/settings_check.h"
 #include "platform/os/terminal_restore.h"
 
 namespace lintel::platform {
@@ -183,7 +184,7 @@ OpenResult SystemSerialPort::ReadCodec(Codec& codec) {
   codec.utf8 = Utf8Choice(defaults_.charset).value_or(false);
   const std::string telnet = dos_.GetEnv("LINTEL_TELNET");
   if (!telnet.empty()) {
-    std::optional<bool> on = OnOffChoice(telnet);
+    std::optional<bool> on = OnOffValue(telnet);
     if (!on)
       return Refused("LINTEL_TELNET", telnet, kDeviceUnavailable,
                      "wants on or off (or yes/no, true/false, 1/0)");

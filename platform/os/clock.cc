@@ -74,7 +74,7 @@ uint32_t SystemClock::Wait(std::span<const int> fds, int timeoutMs) {
   std::array<pollfd, kMost + 1> polled;
   std::array<size_t, kMost> from;  // polled[i] watches fds[from[i]]
   size_t count = 0;
-  for (size_t i = 0; i < fds.size() && count < kMost; ++i) {
+  for (size_t i = 0; i < fds.size() && i < kMost; ++i) {
     if (fds[i] < 0) continue;
     polled[count] = {fds[i], POLLIN, 0};
     from[count++] = i;

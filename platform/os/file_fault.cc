@@ -29,18 +29,6 @@ bool IsRelative(std::string_view given) {
   return given.empty() || (given[0] != '/' && given[0] != '\\');
 }
 
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return CurrentDirectory();
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // What sort of file stands where a regular file was wanted, or "".
 std::string NotARegularFile(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return "a directory";
@@ -55,7 +43,7 @@ std::string Where(std::string_view given, const std::string& absolute) {
 }
 
 std::string NotFound(std::string_view given, const std::string& absolute) {
-  const std::string dir = DirectoryOf(absolute);
+  const std::string dir = DirectoryPart(absolute);
   if (IsRelative(given) && given.find_first_of("/\\") == std::string_view::npos)
     return std::string(given) + " not found in " + dir;
   std::string text = std::string(given) + " not found (looked for " + absolute + ")";
@@ -131,7 +119,7 @@ std::string LinkRefusal(std::string_view given, const std::string& absolute) {
   const uid_t me = geteuid();
   if (!S_ISLNK(st.st_mode)) {
     struct stat d {};
-    const std::string dir = DirectoryOf(absolute);
+    const std::string dir = DirectoryPart(absolute);
     if (!S_ISREG(st.st_mode) || st.st_nlink < 2 || stat(dir.c_str(), &d) != 0 ||
         (d.st_mode & (S_IWGRP | S_IWOTH)) == 0)
       return {};
@@ -167,7 +155,7 @@ std::string Refused(std::string_view given, const std::string& absolute, FileAct
     const std::string what = NotARegularFile(st);
     if (!what.empty()) return Where(given, absolute) + " is " + what + ", not a file";
   }
-  const std::string dir = DirectoryOf(absolute);
+  const std::string dir = DirectoryPart(absolute);
   if (Writes(action) && ReadOnlyFileSystem(dir))
     return Where(given, absolute) +
            " is on a read-only file system: mount it read-write, or "
@@ -177,7 +165,7 @@ std::string Refused(std::string_view given, const std::string& absolute, FileAct
   }
   if (Writes(action) && access(dir.c_str(), W_OK) != 0)
     return "the directory " + dir + " (" + OwnerAndModeOf(dir) + ") cannot be written by " +
-           RunUser() + ", the door's user (for " + NameOf(absolute) + "): let " + RunUser() +
+           RunUser() + ", the door's user (for " + NamePart(absolute) + "): let " + RunUser() +
            " write there";
   if (exists && Writes(action) && access(absolute.c_str(), W_OK) != 0)
     return Where(given, absolute) + " (" + OwnerAndMode(st.st_uid, st.st_mode) +
@@ -224,7 +212,7 @@ std::string Locked(std::string_view given, const std::string& absolute) {
 
 // A file-size limit (ulimit -f) refuses a write as a full disk does.
 std::string NoRoom(std::string_view given, const std::string& absolute) {
-  std::string text = "the disk holding " + DirectoryOf(absolute) + " is full";
+  std::string text = "the disk holding " + DirectoryPart(absolute) + " is full";
   struct rlimit limit {};
   if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
     text += ", or " + Where(given, absolute) + " would pass the door's file-size limit of " +

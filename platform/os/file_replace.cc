@@ -32,17 +32,6 @@ constexpr time_t kStaleTemporarySeconds = time_t{60} * 60;
 // More links than this in a row is a loop.
 constexpr int kMostLinks = 8;
 
-std::string DirectoryPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NamePart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file a replacement writes: the path itself, or the end of its links.
 struct Target {
   std::string path;

@@ -203,10 +203,8 @@ FileHandle OpenFile(const std::string& linuxPath, OpenHow how, int16_t& errNumbe
 
 void GiveToDirectoryOwner(int fd, const std::string& linuxPath) {
   if (geteuid() != 0) return;
-  const size_t slash = linuxPath.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : linuxPath.substr(0, slash + 1);
   struct stat st {};
-  if (stat(dir.c_str(), &st) != 0 || st.st_uid == 0) return;
+  if (stat(DirectoryPart(linuxPath).c_str(), &st) != 0 || st.st_uid == 0) return;
   (void)!fchown(fd, st.st_uid, st.st_gid);
 }
 

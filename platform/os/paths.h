@@ -26,5 +26,9 @@ int16_t ErrnoToDoorError(int err, bool openingForInput);
 
 // A directory and a name in it as one Linux path.
 std::string JoinPath(const std::string& dir, std::string_view name);
+// The directory a Linux path names its file in ("." when it names none,
+// "/" for a file at the root), and the file's own name.
+std::string DirectoryPart(const std::string& path);
+std::string NamePart(const std::string& path);
 
 }  // namespace lintel::platform

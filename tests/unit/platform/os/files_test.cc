@@ -89,6 +89,24 @@ TEST_F(Tree, ResolvesComponents) {
   }
 }
 
+// The parts the door's messages and its rewrites take a path apart into.
+TEST(PathParts, DirectoryAndName) {
+  struct {
+    const char* path;
+    const char* directory;
+    const char* name;
+  } cases[] = {
+      {"/bbs/node1/DOOR.SYS", "/bbs/node1", "DOOR.SYS"},
+      {"/DOOR.SYS", "/", "DOOR.SYS"},
+      {"DOOR.SYS", ".", "DOOR.SYS"},
+      {"node1/DOOR.SYS", "node1", "DOOR.SYS"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DirectoryPart(c.path), c.directory) << c.path;
+    EXPECT_EQ(NamePart(c.path), c.name) << c.path;
+  }
+}
+
 TEST_F(Tree, DriveLetterFromSetting) {
   for (const char* given :
        {"X:\\BBS\\GEN\\PCBDAT.DAT", "x:/bbs/gen/pcbdat.dat", "X:BBS\\GEN\\PCBDAT.DAT"}) {
