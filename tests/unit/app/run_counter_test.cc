@@ -17,6 +17,7 @@
 #include "door/base/door_error.h"
 #include "lintel/fakes/fake_door.h"
 #include "platform/os/signals.h"
+#include "tests/support/nodes_at_once.h"
 
 namespace beckon {
 namespace {
@@ -388,25 +389,7 @@ TEST_F(RunCounterTest, ControlBytesInANameAreStoredAsQuestionMarks) {
 // Twenty nodes counting the same caller at once lose no run.
 TEST_F(RunCounterTest, ConcurrentNodesLoseNoCount) {
   constexpr int kNodes = 20;
-  std::vector<pid_t> children;
-  for (int i = 0; i < kNodes; ++i) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      int code = 0;
-      try {
-        Count("SHARED CALLER");
-      } catch (...) {
-        code = 1;
-      }
-      _exit(code);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  lintel::testing::RunNodesAtOnce(1, kNodes, [&](int) { Count("SHARED CALLER"); });
   EXPECT_EQ(Slurp("BECK!.USR"), "1\r\n\"SHARED CALLER\",20\r\n");
 }
 

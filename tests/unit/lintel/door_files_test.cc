@@ -1,13 +1,12 @@
 // The door's own files on real files in a temporary node directory: the
 // settings file's lines and typed look-ups with the diagnostics a sysop
 // reads, and the activity log, appended whole by several nodes at once.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "door/base/door_error.h"
 #include "lintel/activity_log.h"
 #include "lintel/door_settings.h"
 #include "tests/support/dropfile_support.h"
+#include "tests/support/nodes_at_once.h"
 
 namespace lintel::testing {
 namespace {
@@ -120,30 +119,13 @@ TEST_F(DoorFilesTest, ActivityLogRefusesALinkAndNamesTheFile) {
 // Nodes logging at once: every line arrives whole, none lost.
 TEST_F(DoorFilesTest, ActivityLogFromSeveralNodesAtOnce) {
   constexpr int kNodes = 6, kLines = 200;
-  std::vector<pid_t> children;
-  for (int node = 1; node <= kNodes; ++node) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      state().nodeNumber = static_cast<int16_t>(node);
-      state().callerName = "CALLER";
-      try {
-        for (int i = 0; i < kLines; ++i) {
-          LogActivity(door(), DosPath("SHARED.LOG"),
-                      std::string(60, static_cast<char>('a' + node)));
-        }
-      } catch (...) {
-        _exit(1);
-      }
-      _exit(0);
+  RunNodesAtOnce(1, kNodes, [&](int node) {
+    state().nodeNumber = static_cast<int16_t>(node);
+    state().callerName = "CALLER";
+    for (int i = 0; i < kLines; ++i) {
+      LogActivity(door(), DosPath("SHARED.LOG"), std::string(60, static_cast<char>('a' + node)));
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  });
   const std::string log = ReadBytes(Node("SHARED.LOG"));
   std::map<int, int> perNode;
   size_t at = 0, end;

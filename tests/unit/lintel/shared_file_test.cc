@@ -5,11 +5,11 @@
 #include "lintel/shared_file.h"
 
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "door/base/door_error.h"
 #include "tests/support/dropfile_support.h"
+#include "tests/support/nodes_at_once.h"
 
 namespace lintel::testing {
 namespace {
@@ -89,25 +89,9 @@ TEST_F(SharedFileTest, RecordTextsComeBackAsWritten) {
 TEST_F(SharedFileTest, SeveralNodesAtOnceLoseNoCount) {
   constexpr int kNodes = 6, kRuns = 40;
   Put("COUNT.DAT", "0\r\n");
-  std::vector<pid_t> children;
-  for (int node = 0; node < kNodes; ++node) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      try {
-        for (int i = 0; i < kRuns; ++i) Count();
-      } catch (...) {
-        _exit(1);
-      }
-      _exit(0);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  RunNodesAtOnce(1, kNodes, [&](int) {
+    for (int i = 0; i < kRuns; ++i) Count();
+  });
   EXPECT_EQ(ReadBytes(Node("COUNT.DAT")), std::to_string(kNodes * kRuns) + "\r\n");
 }
 
