@@ -187,4 +187,12 @@ std::string PleaModeWarning(const std::string& firstLine, float mode) {
          "): write 0 (every run), 5 or 10 (every 5th or 10th run up to the 100th) or 7 (never)";
 }
 
+void ReadCountFile(lintel::Sharing sharing, PlayCountTable& table) {
+  auto file = WithAdvice(
+      kCountFile, [sharing] { return lintel::TextRecordFile::OpenForInput(kCountFile, sharing); });
+  const CountFileProblem problem = ParseCountFile(ReadAllLines(file), table);
+  file.Close();
+  if (!problem.ok()) lintel::RaiseDoorError(problem.errNumber, CountFileRefusal(problem));
+}
+
 }  // namespace beckon

@@ -59,6 +59,10 @@ CountFileProblem ParseCountFile(const std::vector<std::string>& lines, PlayCount
 // and that it is kept as it is.
 std::string CountFileRefusal(const CountFileProblem& problem);
 
+// BECK!.USR read whole into table, opened with the sharing given; a file of
+// any other shape is raised as its error with CountFileRefusal's text.
+void ReadCountFile(lintel::Sharing sharing, PlayCountTable& table);
+
 // The warning for a plea-mode file whose first item is not one of the plea
 // modes 0, 5, 7 and 10 ("" when it is); mode is what the item reads as.
 std::string PleaModeWarning(const std::string& firstLine, float mode);

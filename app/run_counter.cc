@@ -61,6 +61,11 @@ int PlayCountTable::Find(const std::string& name) const {
   return it == names.end() ? 0 : static_cast<int>(it - names.begin()) + 1;
 }
 
+int PlayCountTable::FindCaller(const std::string& storedName) const {
+  const int entry = Find(storedName);
+  return entry != 0 ? entry : Find(storedName + " ");
+}
+
 int PlayCountTable::Add(const std::string& name) {
   names.push_back(name);
   counts.push_back(1);
@@ -98,28 +103,16 @@ CountVerdict CountRun(lintel::Door& door, PlayCountTable& table) {
 
   // Held from the first read to the rename of the new file.
   auto lock = WithAdvice(kCountFile, [&door] { return LockCountFile(door); });
-  {
-    auto file = WithAdvice(kCountFile, [] {
-      return lintel::TextRecordFile::OpenForInput(kCountFile, lintel::Sharing::Exclusive);
-    });
-    const CountFileProblem problem = ParseCountFile(ReadAllLines(file), table);
-    file.Close();
-    if (!problem.ok()) lintel::RaiseDoorError(problem.errNumber, CountFileRefusal(problem));
-    if (table.entryCount > kMaxEntries) return CountVerdict::Leave;
-  }
+  ReadCountFile(lintel::Sharing::Exclusive, table);
+  if (table.entryCount > kMaxEntries) return CountVerdict::Leave;
 
   const std::string name = StoredName(door.state.callerName);
-  table.callerEntry = table.Find(name);
-  if (table.callerEntry == 0) {
-    // Earlier versions stored a DORINFO caller with no last name with a
-    // blank after the name: that count goes on, under the name as it is now.
-    table.callerEntry = table.Find(name + " ");
-    if (table.callerEntry != 0) table.names[table.callerEntry - 1] = name;
-  }
+  table.callerEntry = table.FindCaller(name);
   if (table.callerEntry != 0) {
     table.counts[table.callerEntry - 1] += 1;
     std::string& stored = table.names[table.callerEntry - 1];
-    stored = StoredName(stored);
+    // A count stored under the old name goes on under the name as it is now.
+    stored = table.Find(name) == 0 ? name : StoredName(stored);
   } else {
     // A full table has no slot for a new caller: leave uncounted.
     if (table.names.size() >= kMaxEntries) return CountVerdict::Leave;

@@ -25,6 +25,10 @@ struct PlayCountTable {
   // The number of the first entry whose name is name as the door shows it
   // (UTF-8 and code page 437 alike) and stores it, or 0.
   int Find(const std::string& name) const;
+  // The entry of the caller stored as storedName, or 0: earlier versions
+  // stored a DORINFO caller with no last name with a blank after the name,
+  // and that entry is the caller's too.
+  int FindCaller(const std::string& storedName) const;
   // Adds name with count 1 and returns its entry number.
   int Add(const std::string& name);
   void Save(lintel::TextRecordFile& file) const;

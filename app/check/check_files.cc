@@ -23,22 +23,15 @@ void CheckExempt(const lintel::DoorState& state, Findings& findings) {
 }
 
 void CheckCounts(const lintel::DoorState& state, Findings& findings) {
-  auto file = WithAdvice(kCountFile, [] {
-    return lintel::TextRecordFile::OpenForInput(kCountFile, lintel::Sharing::Shared);
-  });
   PlayCountTable table;
-  const CountFileProblem problem = ParseCountFile(ReadAllLines(file), table);
-  file.Close();
-  if (!problem.ok()) {
-    lintel::DoorError e{problem.errNumber, 0, CountFileRefusal(problem)};
-    findings.Fail(ErrorLine(e));
-  } else if (table.entryCount > kMaxEntries) {
+  ReadCountFile(lintel::Sharing::Shared, table);
+  if (table.entryCount > kMaxEntries) {
     findings.Warn(std::string(kCountFile) + " says " + lintel::Digits(table.entryCount) +
                   " callers, more than " + std::to_string(kMaxEntries) +
                   ": nobody is counted until it holds " + std::to_string(kMaxEntries) +
                   " or fewer");
   } else {
-    const int entry = table.Find(StoredName(state.callerName));
+    const int entry = table.FindCaller(StoredName(state.callerName));
     findings.Ok(std::string(kCountFile) + ": " + lintel::Digits(table.entryCount) + " callers; " +
                 (entry == 0 ? "this caller would be added"
                             : "this caller has run the door " +

@@ -70,6 +70,12 @@ const CheckCase kCases[] = {
       "52 lines", "the caller is \"JOHN DOE\", a remote call on port 1",
       "BECK!.USR: 0 callers; this caller would be added", "0 errors", "a call would work"},
      0},
+    // A caller an earlier version stored with a blank after the name keeps
+    // the count, as the run counter keeps it.
+    {"CountUnderTheOldName",
+     [](TestNode& n, DoorRun&) { WriteFile(n.dir / "BECK!.USR", "1\r\n\"JOHN DOE \",6\r\n"); },
+     {"BECK!.USR: 1 callers; this caller has run the door 6 times", "0 errors"},
+     0},
     {"NoArgument",
      [](TestNode&, DoorRun& r) { r.args = {"--check"}; },
      {"error: No Configuration file has been specified!", "beckon DOOR.CFG [/n]"},
