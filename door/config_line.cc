@@ -11,11 +11,23 @@
 namespace lintel {
 namespace {
 
-void ReplaceFirst(std::string& text, const std::string& marker, const std::string& value) {
+// Notes a variable put in, once however often the line uses it.
+void NoteUsed(DropFilePath* notes, const std::string& name, const std::string& value) {
+  if (notes == nullptr || value.empty()) return;
+  const std::string used = name + "=" + value;
+  if (std::find(notes->used.begin(), notes->used.end(), used) == notes->used.end())
+    notes->used.push_back(used);
+}
+
+void ReplaceFirst(std::string& text, const std::string& name, platform::Dos& dos,
+                  DropFilePath* notes) {
+  const std::string marker = "%" + name + "%";
   auto at = std::search(text.begin(), text.end(), marker.begin(), marker.end(), ascii::SameLetter);
   if (at == text.end()) return;
   const size_t pos = static_cast<size_t>(at - text.begin());
+  const std::string value = dos.GetEnv(name);
   text.replace(pos, marker.size(), value);
+  NoteUsed(notes, name, value);
 }
 
 bool IsVariableName(const std::string& name) {
@@ -25,8 +37,7 @@ bool IsVariableName(const std::string& name) {
 }
 
 // Every %NAME% whose variable is set gets its value; the rest stay.
-std::string PutInVariables(const std::string& text, platform::Dos& dos,
-                           std::vector<std::string>* unset) {
+std::string PutInVariables(const std::string& text, platform::Dos& dos, DropFilePath* notes) {
   std::string out;
   size_t at = 0;
   while (at < text.size()) {
@@ -47,26 +58,28 @@ std::string PutInVariables(const std::string& text, platform::Dos& dos,
     const std::string value = dos.GetEnv(UpperCase(name));
     if (value.empty()) {
       out.append(text, open, close - open + 1);
-      if (unset != nullptr) unset->push_back("%" + name + "%");
+      if (notes != nullptr) notes->unset.push_back("%" + name + "%");
     } else {
       out += value;
+      NoteUsed(notes, UpperCase(name), value);
     }
     at = close + 1;
   }
   return out;
 }
 
-std::string Expand(std::string text, platform::Dos& dos, std::vector<std::string>* unset) {
-  ReplaceFirst(text, "%PCBDRIVE%", dos.GetEnv("PCBDRIVE"));
-  ReplaceFirst(text, "%PCBDIR%", dos.GetEnv("PCBDIR"));
-  return PutInVariables(text, dos, unset);
+// notes, when given, takes the variables left unset and those put in.
+std::string Expand(std::string text, platform::Dos& dos, DropFilePath* notes) {
+  ReplaceFirst(text, "PCBDRIVE", dos, notes);
+  ReplaceFirst(text, "PCBDIR", dos, notes);
+  return PutInVariables(text, dos, notes);
 }
 
 }  // namespace
 
 DropFilePath DropFilePathFromLine(const std::string& line, platform::Dos& dos) {
   DropFilePath result;
-  result.path = Expand(UpperCase(Trim(line)), dos, &result.unset);
+  result.path = Expand(UpperCase(Trim(line)), dos, &result);
   result.written = Expand(Trim(line), dos, nullptr);
   return result;
 }

@@ -15,6 +15,7 @@ struct DropFilePath {
   std::string path;                // what the door opens: upper-cased, variables put in
   std::string written;             // the same in the sysop's own letters, for messages
   std::vector<std::string> unset;  // the %NAME%s left as written, in order
+  std::vector<std::string> used;   // "NAME=value" of each variable put in, in order
 };
 
 DropFilePath DropFilePathFromLine(const std::string& line, platform::Dos& dos);

@@ -18,6 +18,7 @@
 #include "door/base/texts.h"
 #include "door/carrier.h"
 #include "door/chat.h"
+#include "door/config_line.h"
 #include "door/error_trap.h"
 #include "door/file_lock.h"
 #include "door/input.h"

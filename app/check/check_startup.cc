@@ -19,20 +19,11 @@ std::string LinuxPath(const std::string& path) {
   return resolved.errNumber == 0 ? platform::AbsolutePath(resolved.path) : "";
 }
 
-// The %NAME% values line 1 uses, as "NAME=value" texts.
+// The variables line 1 has put in, as start-up puts them in.
 std::string VariablesUsed(const std::string& line, platform::Dos& dos) {
   std::string used;
-  for (size_t open = line.find('%'); open != std::string::npos;) {
-    const size_t close = line.find('%', open + 1);
-    if (close == std::string::npos) break;
-    const std::string name = line.substr(open + 1, close - open - 1);
-    if (!name.empty() && !dos.GetEnv(name).empty()) {
-      used += (used.empty() ? "" : ", ") + name + "=" + dos.GetEnv(name);
-      open = line.find('%', close + 1);
-    } else {
-      open = close;
-    }
-  }
+  for (const std::string& each : lintel::DropFilePathFromLine(line, dos).used)
+    used += (used.empty() ? "" : ", ") + each;
   return used.empty() ? "" : " (" + used + ")";
 }
 

@@ -76,6 +76,13 @@ const CheckCase kCases[] = {
      [](TestNode& n, DoorRun&) { WriteFile(n.dir / "BECK!.USR", "1\r\n\"JOHN DOE \",6\r\n"); },
      {"BECK!.USR: 1 callers; this caller has run the door 6 times", "0 errors"},
      0},
+    {"VariableInLowerCase",
+     [](TestNode& n, DoorRun& r) {
+       Config(n, "%node_dir%door.sys");
+       r.env["NODE_DIR"] = n.dir.string() + "/";
+     },
+     {"line 1 \"%node_dir%door.sys\" is the drop file @/DOOR.SYS (NODE_DIR=@/)", "0 errors"},
+     0},
     {"NoArgument",
      [](TestNode&, DoorRun& r) { r.args = {"--check"}; },
      {"error: No Configuration file has been specified!", "beckon DOOR.CFG [/n]"},

@@ -67,5 +67,21 @@ TEST(DropFilePathFromLine, Variables) {
   EXPECT_TRUE(DropFilePathFromLine("%PCBDRIVE%\\DOOR.SYS", dos).unset.empty());
 }
 
+// What beckon --check says line 1 put in: each variable once, by the name
+// start-up looks up.
+TEST(DropFilePathFromLine, NamesTheVariablesItPutsIn) {
+  platform::FakeDos dos;
+  dos.env = {{"PCBDRIVE", "c:"}, {"PCBDIR", "\\pcb"}, {"SBBSNODE", "/sbbs/node1/"}, {"NODE", "2"}};
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"%sbbsnode%door.sys", {"SBBSNODE=/sbbs/node1/"}},
+      {"/bbs/node%NODE%/%NODE%.sys", {"NODE=2"}},
+      {"%pcbdrive%%PCBDIR%\\pcboard.sys", {"PCBDRIVE=c:", "PCBDIR=\\pcb"}},
+      {"%NOSUCH%DOOR.SYS", {}},
+  };
+  for (const auto& [line, used] : cases) {
+    EXPECT_EQ(DropFilePathFromLine(line, dos).used, used) << line;
+  }
+}
+
 }  // namespace
 }  // namespace lintel
