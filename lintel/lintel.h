@@ -27,6 +27,7 @@
 #include "door/shell.h"
 #include "door/shutdown.h"
 #include "door/startup.h"
+#include "dropfile/formats.h"
 #include "dropfile/neighbours.h"
 #include "lintel/activity_log.h"
 #include "lintel/door_settings.h"

@@ -18,17 +18,10 @@ struct NeededFile {
   Use use;
 };
 
+// Whether the call writes the caller's data back into the drop file.
 bool WrittenBack(int16_t kind) {
-  switch (kind) {
-    case lintel::PcboardSys:
-    case lintel::UsersSys:
-    case lintel::DoorSys:
-    case lintel::CallinfoBbs:
-    case lintel::DorinfoDef:
-    case lintel::SfdoorsDat:
-    case lintel::UserinfoDat: return true;
-    default: return false;
-  }
+  const lintel::DropFileFormat* format = lintel::FormatOfKind(kind);
+  return format != nullptr && format->write != nullptr;
 }
 
 std::string Fix(const platform::FileAccess& a) {
